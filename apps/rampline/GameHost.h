@@ -1,0 +1,50 @@
+#pragma once
+// Puts the game together: the engine with its systems (physics, audio, UI,
+// rendering, the framework), the game's types, the boot scene; then runs the
+// main loop. The one place that knows every layer.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "InputScript.h"
+#include "engine/Engine.h"
+
+namespace rampline::cli {
+
+struct HostSettings {
+  bool headless = false;      // simulated time, 1/60 s a frame
+  bool nullRenderer = false;  // no GL at all (--headless); otherwise offscreen when headless
+  uint64_t seed = 1;
+  std::filesystem::path dataDir;
+  std::filesystem::path contentRoot;
+  std::filesystem::path remoteConfig;
+  bool autoplay = false;
+  int width = 1280;
+  int height = 720;
+};
+
+inline constexpr const char* kBootScene = "Boot";
+
+class GameHost {
+ public:
+  explicit GameHost(HostSettings settings);
+  ~GameHost();
+
+  // Loads the boot scene; false (with an error line) when it cannot.
+  bool Boot(std::vector<InputEvent> script);
+  // Runs until the game quits or `frames` frames have run (-1: no limit).
+  void Run(int64_t frames);
+  bool Screenshot(const std::filesystem::path& file);
+  nlohmann::json DumpState();
+  void Shutdown();
+
+  engine::Engine& engine() { return *engine_; }
+
+ private:
+  HostSettings settings_;
+  std::unique_ptr<engine::Engine> engine_;
+};
+
+}  // namespace rampline::cli

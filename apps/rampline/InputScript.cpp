@@ -1,0 +1,129 @@
+#include "InputScript.h"
+
+#include <algorithm>
+#include <charconv>
+#include <sstream>
+
+#include "engine/Engine.h"
+#include "engine/EngineLog.h"
+
+namespace rampline::cli {
+namespace {
+
+std::vector<std::string> Words(std::string_view line) {
+  std::vector<std::string> words;
+  std::istringstream in{std::string(line)};
+  std::string w;
+  while (in >> w) words.push_back(w);
+  return words;
+}
+
+bool ParseDouble(const std::string& s, double& out) {
+  auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && ptr == s.data() + s.size() && !s.empty();
+}
+
+}  // namespace
+
+InputScriptParse ParseInputScript(std::string_view text, const std::string& fileName) {
+  InputScriptParse result;
+  int lineNo = 0;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    ++lineNo;
+    if (const size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+    const std::vector<std::string> w = Words(line);
+    if (w.empty()) {
+      if (end == text.size()) break;
+      continue;
+    }
+    auto fail = [&](const std::string& message) {
+      result.error = fileName + ":" + std::to_string(lineNo) + ": " + message;
+      result.events.clear();
+      return result;
+    };
+    InputEvent e;
+    e.line = lineNo;
+    if (!ParseDouble(w[0], e.time) || e.time < 0.0) return fail("expected a time in seconds, got '" + w[0] + "'");
+    if (w.size() < 2) return fail("expected an event after the time");
+    const std::string& verb = w[1];
+    auto coords = [&](size_t at) {
+      double x = 0, y = 0;
+      if (w.size() != at + 2 || !ParseDouble(w[at], x) || !ParseDouble(w[at + 1], y)) return false;
+      e.position = {static_cast<float>(x), static_cast<float>(y)};
+      return true;
+    };
+    if (verb == "press") {
+      if (w.size() != 3) return fail("press needs one object path");
+      e.kind = InputEvent::Press;
+      e.argument = w[2];
+    } else if (verb == "touch" && w.size() >= 3 && w[2] == "down") {
+      if (!coords(3)) return fail("touch down needs X Y");
+      e.kind = InputEvent::TouchDown;
+    } else if (verb == "touch" && w.size() >= 3 && w[2] == "move") {
+      if (!coords(3)) return fail("touch move needs X Y");
+      e.kind = InputEvent::TouchMove;
+    } else if (verb == "touch" && w.size() == 3 && w[2] == "up") {
+      e.kind = InputEvent::TouchUp;
+    } else if (verb == "key" && w.size() == 4 && (w[2] == "down" || w[2] == "up")) {
+      e.kind = w[2] == "down" ? InputEvent::KeyDown : InputEvent::KeyUp;
+      e.argument = w[3];
+      std::transform(e.argument.begin(), e.argument.end(), e.argument.begin(),
+                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    } else if (verb == "pause" && w.size() == 2) {
+      e.kind = InputEvent::Pause;
+    } else if (verb == "resume" && w.size() == 2) {
+      e.kind = InputEvent::Resume;
+    } else {
+      return fail("unknown event '" + std::string(line) + "'");
+    }
+    result.events.push_back(std::move(e));
+    if (end == text.size()) break;
+  }
+  std::stable_sort(result.events.begin(), result.events.end(),
+                   [](const InputEvent& a, const InputEvent& b) { return a.time < b.time; });
+  return result;
+}
+
+void InputScriptPlayer::PollEvents(engine::Engine& engine) {
+  // Events due by the end of the last frame take effect in this one.
+  const double now = engine.time().unscaledTime() + 1e-6;
+  engine::Input& input = engine.input();
+  const float height = static_cast<float>(engine.screen().height);
+  constexpr int kScriptFinger = 1;
+  while (next_ < events_.size() && events_[next_].time <= now) {
+    const InputEvent& e = events_[next_++];
+    const engine::Vec2 pos{e.position.x, height - e.position.y};
+    switch (e.kind) {
+      case InputEvent::Press:
+        if (!press_ || !press_(engine, e.argument)) {
+          engine::EngineLog::Warning("input script line " + std::to_string(e.line) + ": nothing to press at '" +
+                                     e.argument + "'");
+        }
+        break;
+      case InputEvent::TouchDown:
+        input.InjectPointer(pos);
+        input.InjectTouch(kScriptFinger, engine::TouchPhase::Began, pos);
+        break;
+      case InputEvent::TouchMove:
+        input.InjectPointer(pos);
+        input.InjectTouch(kScriptFinger, engine::TouchPhase::Moved, pos);
+        break;
+      case InputEvent::TouchUp: {
+        engine::Vec2 last = input.mousePosition();
+        input.InjectTouch(kScriptFinger, engine::TouchPhase::Ended, last);
+        break;
+      }
+      case InputEvent::KeyDown: input.InjectKey(e.argument, true); break;
+      case InputEvent::KeyUp: input.InjectKey(e.argument, false); break;
+      case InputEvent::Pause: engine.SetApplicationPaused(true); break;
+      case InputEvent::Resume: engine.SetApplicationPaused(false); break;
+    }
+  }
+}
+
+}  // namespace rampline::cli

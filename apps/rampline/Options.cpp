@@ -1,0 +1,108 @@
+#include "Options.h"
+
+#include <charconv>
+
+namespace rampline::cli {
+
+const char* const kUsage =
+    "usage: rampline [--headless] [--data-dir DIR] [--remote-config FILE] [--seed N]\n"
+    "                [--frames N] [--autoplay] [--input-script FILE]\n"
+    "                [--screenshot FILE] [--dump-state FILE]\n"
+    "       rampline prefs list|get KEY|set KEY int|float|string VALUE [--data-dir DIR]\n"
+    "\n"
+    "  --headless          no window and no GPU; simulated time advances 1/60 s a frame\n"
+    "  --data-dir DIR      where the preference store and records live\n"
+    "                      (default $XDG_DATA_HOME/rampline)\n"
+    "  --remote-config F   remote configuration values from a local JSON file\n"
+    "  --seed N            seed of the game's random source (default 1)\n"
+    "  --frames N          end after N frames\n"
+    "  --autoplay          a simple bot plays and prints one line per attempt\n"
+    "  --input-script F    replay timed input (see README)\n"
+    "  --screenshot F      write the last frame as PNG at exit\n"
+    "  --dump-state F      write scene, frame, preferences, level and UI state as JSON at exit\n";
+
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  auto [ptr, ec] = std::from_chars(begin, end, out);
+  return ec == std::errc() && ptr == end && !text.empty();
+}
+
+}  // namespace
+
+ParseResult ParseOptions(const std::vector<std::string>& args) {
+  ParseResult result;
+  Options& o = result.options;
+  size_t i = 0;
+  if (!args.empty() && args[0] == "prefs") {
+    o.prefsCommand = true;
+    // --data-dir may appear anywhere after "prefs"; the rest belongs to the command.
+    for (i = 1; i < args.size(); ++i) {
+      if (args[i] == "--data-dir") {
+        if (i + 1 >= args.size()) {
+          result.error = "--data-dir needs a value";
+          return result;
+        }
+        o.dataDir = args[++i];
+      } else {
+        o.prefsArgs.push_back(args[i]);
+      }
+    }
+    return result;
+  }
+  auto value = [&](const std::string& name) -> const std::string* {
+    if (i + 1 >= args.size()) {
+      result.error = name + " needs a value";
+      return nullptr;
+    }
+    return &args[++i];
+  };
+  for (i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--autoplay") {
+      o.autoplay = true;
+    } else if (a == "--data-dir" || a == "--remote-config" || a == "--input-script" ||
+               a == "--screenshot" || a == "--dump-state") {
+      const std::string* v = value(a);
+      if (!v) return result;
+      if (v->empty()) {
+        result.error = a + " needs a non-empty path";
+        return result;
+      }
+      if (a == "--data-dir") o.dataDir = *v;
+      if (a == "--remote-config") o.remoteConfig = *v;
+      if (a == "--input-script") o.inputScript = *v;
+      if (a == "--screenshot") o.screenshot = *v;
+      if (a == "--dump-state") o.dumpState = *v;
+    } else if (a == "--seed") {
+      const std::string* v = value(a);
+      if (!v) return result;
+      if (!ParseNumber(*v, o.seed)) {
+        result.error = "--seed needs a non-negative integer, got '" + *v + "'";
+        return result;
+      }
+    } else if (a == "--frames") {
+      const std::string* v = value(a);
+      if (!v) return result;
+      int64_t frames = 0;
+      if (!ParseNumber(*v, frames) || frames < 0) {
+        result.error = "--frames needs a non-negative integer, got '" + *v + "'";
+        return result;
+      }
+      o.frames = frames;
+    } else {
+      result.error = "unknown option '" + a + "' (see --help)";
+      return result;
+    }
+  }
+  return result;
+}
+
+}  // namespace rampline::cli

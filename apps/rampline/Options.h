@@ -1,0 +1,36 @@
+#pragma once
+// The program's command line, parsed and checked in one place.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rampline::cli {
+
+struct Options {
+  bool help = false;
+  bool headless = false;
+  std::filesystem::path dataDir;  // empty: the default data directory
+  std::filesystem::path remoteConfig;
+  uint64_t seed = 1;
+  std::optional<int64_t> frames;
+  bool autoplay = false;
+  std::filesystem::path inputScript;
+  std::filesystem::path screenshot;
+  std::filesystem::path dumpState;
+  // `rampline prefs ...`: the words after "prefs".
+  bool prefsCommand = false;
+  std::vector<std::string> prefsArgs;
+};
+
+struct ParseResult {
+  Options options;
+  std::string error;  // one line; empty when the command line is good
+};
+
+ParseResult ParseOptions(const std::vector<std::string>& args);
+
+extern const char* const kUsage;
+
+}  // namespace rampline::cli

@@ -1,0 +1,106 @@
+// rampline: the game, and its automation entry points (see Options.cpp and README).
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ContentLocation.h"
+#include "GameHost.h"
+#include "InputScript.h"
+#include "Options.h"
+#include "PrefsCommand.h"
+#include "StateDump.h"
+#include "engine/EngineLog.h"
+
+namespace {
+
+constexpr int kExitBadUsage = 2;
+// A headless run with no --frames ends after ten simulated minutes.
+constexpr int64_t kDefaultHeadlessFrames = 60 * 60 * 10;
+
+bool HasDisplay() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (wayland && *wayland);
+}
+
+bool ReadFile(const std::filesystem::path& file, std::string& out) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream text;
+  text << in.rdbuf();
+  out = text.str();
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace rampline;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  cli::ParseResult parsed = cli::ParseOptions(args);
+  if (!parsed.error.empty()) {
+    std::cerr << "rampline: " << parsed.error << "\n";
+    return kExitBadUsage;
+  }
+  cli::Options& options = parsed.options;
+  if (options.help) {
+    std::cout << cli::kUsage;
+    return 0;
+  }
+  const std::filesystem::path dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+  if (options.prefsCommand) return RunPrefsCommand(options.prefsArgs, dataDir, std::cout, std::cerr);
+
+  if (!options.remoteConfig.empty() && !std::filesystem::is_regular_file(options.remoteConfig)) {
+    std::cerr << "rampline: --remote-config file '" << options.remoteConfig.string() << "' not found\n";
+    return kExitBadUsage;
+  }
+  std::vector<cli::InputEvent> script;
+  if (!options.inputScript.empty()) {
+    std::string text;
+    if (!ReadFile(options.inputScript, text)) {
+      std::cerr << "rampline: --input-script file '" << options.inputScript.string() << "' not found\n";
+      return kExitBadUsage;
+    }
+    cli::InputScriptParse parse = cli::ParseInputScript(text, options.inputScript.string());
+    if (!parse.error.empty()) {
+      std::cerr << "rampline: " << parse.error << "\n";
+      return kExitBadUsage;
+    }
+    script = std::move(parse.events);
+  }
+
+  cli::HostSettings host;
+  host.headless = options.headless || !HasDisplay();
+  host.nullRenderer = options.headless;
+  host.seed = options.seed;
+  host.dataDir = dataDir;
+  host.contentRoot = cli::FindContentRoot(argc > 0 ? argv[0] : nullptr);
+  host.remoteConfig = options.remoteConfig;
+  host.autoplay = options.autoplay;
+  if (!options.headless && !HasDisplay()) {
+    std::cerr << "rampline: no display found; running headless\n";
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(dataDir, ec);
+  if (ec) {
+    std::cerr << "rampline: cannot create data directory '" << dataDir.string() << "': " << ec.message()
+              << "\n";
+    return 1;
+  }
+
+  cli::GameHost game(host);
+  if (!game.Boot(std::move(script))) return 1;
+
+  const int64_t frames = options.frames.value_or(host.headless ? kDefaultHeadlessFrames : -1);
+  game.Run(frames);
+
+  int status = 0;
+  if (!options.screenshot.empty() && !game.Screenshot(options.screenshot)) status = 1;
+  if (!options.dumpState.empty() && !cli::WriteStateFile(options.dumpState, game.DumpState())) status = 1;
+  game.Shutdown();
+  return status;
+}

@@ -1,0 +1,49 @@
+# Shared compile settings and helpers for every Rampline target.
+
+add_library(rampline_options INTERFACE)
+target_compile_options(rampline_options INTERFACE -Wall -Wextra -Wpedantic)
+if(RAMPLINE_WERROR)
+  target_compile_options(rampline_options INTERFACE -Werror)
+endif()
+if(RAMPLINE_SANITIZE)
+  target_compile_options(rampline_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(rampline_options INTERFACE -fsanitize=address,undefined)
+endif()
+if(RAMPLINE_TSAN)
+  target_compile_options(rampline_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(rampline_options INTERFACE -fsanitize=thread)
+endif()
+target_include_directories(rampline_options INTERFACE "${CMAKE_SOURCE_DIR}/src")
+
+# rampline_library(NAME [DEPS ...]): one static library from the .cpp files of
+# the calling folder (not its subfolders, which are libraries of their own).
+function(rampline_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  if(NOT sources)
+    # Headers only, so far.
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE rampline_options ${ARG_DEPS})
+    return()
+  endif()
+  add_library(${name} STATIC ${sources})
+  target_link_libraries(${name} PUBLIC rampline_options ${ARG_DEPS})
+endfunction()
+
+# rampline_test(NAME LABEL [DEPS ...]): one GoogleTest executable from the .cpp
+# files of the calling folder, registered with CTest under LABEL.
+function(rampline_test name label)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE rampline_options ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    RAMPLINE_CONTENT_DIR="${RAMPLINE_CONTENT_DIR}"
+    RAMPLINE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    RAMPLINE_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  include(GoogleTest)
+  gtest_discover_tests(${name} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60)
+endfunction()

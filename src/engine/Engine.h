@@ -1,0 +1,203 @@
+#pragma once
+// The engine of one running game: clock, input, randomness, preference store,
+// assets, loaded scenes, object lifetime, routines, systems, and the main loop.
+//
+// One frame, in order: input, fixed physics steps (components' OnPhysicsStep,
+// then each system's FixedStep, which delivers contacts and triggers), first-frame
+// callbacks, frame callbacks, routines, late callbacks, systems' LateFrame, late
+// work (deferred destroys, scene swap), render, end-of-frame routines.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Assets.h"
+#include "engine/Clocks.h"
+#include "engine/EngineSystem.h"
+#include "engine/Event.h"
+#include "engine/Input.h"
+#include "engine/Math.h"
+#include "engine/PreferenceStore.h"
+#include "engine/Random.h"
+#include "engine/Routine.h"
+#include "engine/Scene.h"
+#include "engine/SceneObject.h"
+#include "engine/Template.h"
+#include "engine/Time.h"
+
+namespace rampline::engine {
+
+struct EngineConfig {
+  std::filesystem::path contentRoot;
+  std::unique_ptr<PreferenceStore> prefs;      // memory store when null
+  std::unique_ptr<UtcClock> utcClock;          // system clock when null
+  std::unique_ptr<MonotonicClock> monoClock;   // steady clock when null
+  uint64_t seed = 1;
+};
+
+// Screen size and the safe area, in pixels; the window backend keeps them current.
+struct Screen {
+  int width = 1280;
+  int height = 720;
+  float dpi = 96.f;
+  // Insets of the safe area from each edge.
+  float safeLeft = 0.f, safeRight = 0.f, safeTop = 0.f, safeBottom = 0.f;
+};
+
+// A scene load in progress; done once the new scene's objects exist.
+struct SceneLoadOperation {
+  std::string sceneName;
+  bool isDone = false;
+  bool failed = false;
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineConfig config);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The engine of the running game (the last one made); for code with no object at hand.
+  static Engine* Current();
+
+  Time& time() { return time_; }
+  Input& input() { return input_; }
+  Random& random() { return random_; }
+  PreferenceStore& prefs() { return *prefs_; }
+  Assets& assets() { return assets_; }
+  RoutineScheduler& routines() { return routines_; }
+  const UtcClock& utc() const { return *utc_; }
+  const MonotonicClock& monotonic() const { return *mono_; }
+  Screen& screen() { return screen_; }
+
+  // Objects.
+  SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
+  // Copies a template; null (and an error line) when the template is broken.
+  SceneObject* Instantiate(const Template& source, const Vec3& position, const Quat& rotation,
+                           SceneObject* parent = nullptr);
+  SceneObject* Instantiate(const Template& source, SceneObject* parent = nullptr);
+  // At the end of this frame, or after `delay` seconds (scaled, or real when `unscaled`).
+  void Destroy(SceneObject* object, float delay = 0.f, bool unscaled = false);
+  void Destroy(Component* component, float delay = 0.f);
+  void DontDestroyOnLoad(SceneObject* object);
+
+  // Scenes: content/scenes/NAME.json. Loading replaces the current scene at the
+  // end of the frame; a name with no file is an error line and changes nothing.
+  std::shared_ptr<SceneLoadOperation> LoadScene(const std::string& name);
+  bool SceneExists(std::string_view name) const;
+  Scene* activeScene() { return activeScene_.get(); }
+  std::string activeSceneName() const { return activeScene_ ? activeScene_->name() : ""; }
+  Event<const std::string&> sceneLoaded;
+  // Builds a scene right now (tests, tools); false with an error line on failure.
+  bool LoadSceneNow(const std::string& name);
+
+  // Look-ups across the loaded scenes (the active one and the survivors).
+  SceneObject* FindObject(std::string_view name, bool includeInactive = false);
+  SceneObject* FindWithTag(std::string_view tag);
+  std::vector<SceneObject*> FindAllWithTag(std::string_view tag);
+  // "Canvas/Menu/Start": a root by name, then down its children.
+  SceneObject* FindByPath(std::string_view path);
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) {
+    T* found = nullptr;
+    ForEachRoot([&](SceneObject& root) {
+      if (!found) found = root.GetComponentInChildren<T>(includeInactive);
+    });
+    return found;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    std::vector<T*> out;
+    ForEachRoot([&](SceneObject& root) {
+      for (T* t : root.GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
+    });
+    return out;
+  }
+  void ForEachRoot(const std::function<void(SceneObject&)>& visit);
+
+  // Systems.
+  template <class T>
+  T* AddSystem(std::unique_ptr<T> system) {
+    T* raw = system.get();
+    systems_.push_back(std::move(system));
+    return raw;
+  }
+  template <class T>
+  T* GetSystem() const {
+    for (const auto& s : systems_) {
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    }
+    return nullptr;
+  }
+
+  // The loop.
+  void RunFrame(double realDeltaSeconds);
+  // Application going to (true) or coming back from (false) the background.
+  void SetApplicationPaused(bool paused);
+  bool applicationPaused() const { return paused_; }
+  void RequestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+  // Application quit notice to every component, then every object destroyed.
+  void Shutdown();
+
+  // Component bookkeeping (SceneObject calls these).
+  void RegisterComponent(Component& component);
+  void ForgetComponent(Component& component);
+  void ActivateSubtree(SceneObject& object);
+  void DeactivateSubtree(SceneObject& object);
+  int componentCount() const;
+
+ private:
+  friend class SceneBuilder;
+  struct DelayedDestroy {
+    Handle<SceneObject> object;
+    Handle<Component> component;
+    double due;
+    bool unscaled;
+  };
+
+  void StartPending();
+  void RunFixedSteps(int steps);
+  void RunLateWork();
+  void ProcessDestroys();
+  void DestroyNow(SceneObject& object);
+  void DestroyComponentNow(Component& component);
+  void NotifyDisable(SceneObject& object);
+  void NotifyDestroy(SceneObject& object);
+  void SwapScene();
+  void UnloadScene(Scene& scene);
+  void AdoptRoot(std::unique_ptr<SceneObject> root, Scene& scene);
+  void CompactComponents();
+  template <class F>
+  void ForEachLiveComponent(F&& f);
+
+  Time time_;
+  Input input_;
+  Random random_;
+  std::unique_ptr<PreferenceStore> prefs_;
+  std::unique_ptr<UtcClock> utc_;
+  std::unique_ptr<MonotonicClock> mono_;
+  Assets assets_;
+  RoutineScheduler routines_;
+  Screen screen_;
+
+  std::unique_ptr<Scene> activeScene_;
+  std::unique_ptr<Scene> survivors_;  // objects that outlive scene loads
+  std::shared_ptr<SceneLoadOperation> pendingLoad_;
+
+  std::vector<Component*> live_;  // every attached component, in creation order
+  bool liveHasHoles_ = false;
+  std::vector<Handle<SceneObject>> destroyQueue_;
+  std::vector<Handle<Component>> componentDestroyQueue_;
+  std::vector<DelayedDestroy> delayed_;
+  std::vector<std::unique_ptr<EngineSystem>> systems_;
+
+  bool paused_ = false;
+  bool quitRequested_ = false;
+  bool shutDown_ = false;
+};
+
+}  // namespace rampline::engine

@@ -1,0 +1,40 @@
+#pragma once
+// The engine's log: plain lines with a severity, printed to stderr and handed to
+// every subscriber (the framework's engine output, tests, the crash recorder).
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rampline::engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+struct LogEntry {
+  LogLevel level;
+  std::string message;
+};
+
+class EngineLog {
+ public:
+  using Listener = std::function<void(const LogEntry&)>;
+
+  static void Info(std::string_view message) { Write(LogLevel::Info, message); }
+  static void Warning(std::string_view message) { Write(LogLevel::Warning, message); }
+  static void Error(std::string_view message) { Write(LogLevel::Error, message); }
+  static void Write(LogLevel level, std::string_view message);
+
+  // Subscribers are called on the thread that logs; keep them short.
+  static int Subscribe(Listener listener);
+  static void Unsubscribe(int token);
+
+  // Quiet mode drops Info lines from stderr (they still reach subscribers).
+  static void SetEchoInfo(bool echo);
+  // Counts of lines written since start or the last ResetCounts (tests, autoplay).
+  static int ErrorCount();
+  static int WarningCount();
+  static void ResetCounts();
+};
+
+}  // namespace rampline::engine
