@@ -2,6 +2,9 @@
 
 add_library(rampline_options INTERFACE)
 target_compile_options(rampline_options INTERFACE -Wall -Wextra -Wpedantic)
+# GCC 12 reports std::string concatenation as an overlapping memcpy at -O2 and up
+# (a known false positive of its -Wrestrict); it would fail -Werror release builds.
+target_compile_options(rampline_options INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 if(RAMPLINE_WERROR)
   target_compile_options(rampline_options INTERFACE -Werror)
 endif()
@@ -21,10 +24,10 @@ function(rampline_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   if(NOT sources)
-    # Headers only, so far.
-    add_library(${name} INTERFACE)
-    target_link_libraries(${name} INTERFACE rampline_options ${ARG_DEPS})
-    return()
+    # Headers only, so far: an empty translation unit keeps it a normal library.
+    set(empty "${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp")
+    file(WRITE "${empty}" "// ${name} has headers only.\n")
+    set(sources "${empty}")
   endif()
   add_library(${name} STATIC ${sources})
   target_link_libraries(${name} PUBLIC rampline_options ${ARG_DEPS})
