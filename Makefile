@@ -27,12 +27,12 @@ run: build
 	  $(RELEASE_DIR)/apps/rampline/rampline --headless --autoplay $(ARGS); \
 	fi
 
-test: deps
+# The threaded tests run under ThreadSanitizer first, so the full suite's summary closes the output.
+test: deps test-tsan
 	@cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DRAMPLINE_SANITIZE=ON -DRAMPLINE_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(TEST_DIR) -j$(JOBS)
 	@cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j$(JOBS) --timeout 600
-	@$(MAKE) --no-print-directory test-tsan
 
 # The threaded parts once more under ThreadSanitizer.
 test-tsan: deps
