@@ -15,7 +15,7 @@ packages=(
   libsdl2-dev libepoxy-dev libegl-dev libgles-dev libgl-dev
   libfreetype-dev libharfbuzz-dev libstb-dev libtinygltf-dev
   libopenal-dev libsndfile1-dev
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-ipafont-gothic
   # framework: text, bidirectional layout, network
   libicu-dev libfribidi-dev libcurl4-openssl-dev libssl-dev
   # tests and benchmarks only

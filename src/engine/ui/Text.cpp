@@ -1,0 +1,113 @@
+#include "engine/ui/Text.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Engine.h"
+#include "engine/EngineLog.h"
+
+namespace rampline::engine::ui {
+
+std::shared_ptr<Font> Text::ResolvedFont() {
+  if (font) return font;
+  font = engine().assets().TryLoad<Font>(kDefaultFont);
+  if (!font && !fontMissingLogged_) {
+    fontMissingLogged_ = true;
+    EngineLog::Error("Text \"" + sceneObject().name() + "\" has no font");
+  }
+  return font;
+}
+
+const TextLayout& Text::LayoutFor(bool wrap, float width) {
+  const int slot = wrap ? 1 : 0;
+  Key key{text,        ResolvedFont().get(), fontSize * textScale,
+          lineSpacing, wrap ? width : 0.f,   wrap,
+          richText,    spriteAtlas.get(),    fallbackFonts.size()};
+  if (!(key == key_[slot]) || key.font == nullptr) {
+    TextSettings s;
+    s.font = font;
+    s.fallbacks = fallbackFonts;
+    s.fontSize = key.size;
+    s.lineSpacing = lineSpacing;
+    s.richText = richText;
+    s.sprites = spriteAtlas;
+    s.wrap = wrap;
+    s.wrapWidth = width;
+    layout_[slot] = LayoutText(text, s);
+    key_[slot] = std::move(key);
+  }
+  return layout_[slot];
+}
+
+float Text::preferredWidth() { return LayoutFor(false, 0.f).width; }
+
+float Text::preferredHeight() { return CurrentLayout().height; }
+
+const TextLayout& Text::CurrentLayout() {
+  if (!wrapping) return LayoutFor(false, 0.f);
+  return LayoutFor(true, ComputeFrame(sceneObject()).rect.width);
+}
+
+int Text::PixelSize(float emUnits, const UiFrame& frame) {
+  const float pixelsPerUnit = glm::length(Vec3(frame.toScreen[0]));
+  return std::max(1, static_cast<int>(std::lround(emUnits * pixelsPerUnit)));
+}
+
+void Text::Prepare(const UiFrame& frame) {
+  const TextLayout& layout = wrapping ? LayoutFor(true, frame.rect.width) : LayoutFor(false, 0.f);
+  const int px = PixelSize(fontSize * textScale, frame);
+  for (const LaidGlyph& g : layout.glyphs) {
+    if (g.font) g.font->Glyph(g.glyph, px);
+  }
+}
+
+void Text::Populate(UiMeshBuilder& out, const UiFrame& frame) {
+  const TextLayout& layout = wrapping ? LayoutFor(true, frame.rect.width) : LayoutFor(false, 0.f);
+  if (layout.lines.empty()) return;
+  const Rect& r = frame.rect;
+  const int column = static_cast<int>(alignment) % 3;
+  const int row = static_cast<int>(alignment) / 3;
+  float top = r.y + r.height;  // top of the text block
+  if (row == 1) top = r.y + (r.height + layout.height) * 0.5f;
+  if (row == 2) top = r.y + layout.height;
+  const float em = fontSize * textScale;
+  const int px = PixelSize(em, frame);
+  const float unitsPerPixel = em / static_cast<float>(px);
+  const Color base = drawnColor();
+  for (size_t li = 0; li < layout.lines.size(); ++li) {
+    const TextLine& line = layout.lines[li];
+    const float baseline = top - layout.ascent - static_cast<float>(li) * layout.lineAdvance;
+    if (overflow == Overflow::Truncate && baseline - layout.descent < r.y - 0.01f) break;
+    float left = r.x;
+    if (column == 1) left = r.x + (r.width - line.width) * 0.5f;
+    if (column == 2) left = r.x + r.width - line.width;
+    for (size_t gi = line.first; gi < line.first + line.count; ++gi) {
+      const LaidGlyph& g = layout.glyphs[gi];
+      // A colour tag replaces the text's colour; alpha always follows the text.
+      const Color c = g.tagged ? Color{g.color.r, g.color.g, g.color.b, g.color.a * base.a} : base;
+      if (g.sprite) {
+        // Inline sprites keep their own colours (under the button tint).
+        const Color sc{tint().r, tint().g, tint().b, base.a};
+        out.AddRect(g.sprite->texture, {left + g.x, baseline + g.y, g.spriteWidth, g.spriteHeight},
+                    g.sprite->uvMin(), g.sprite->uvMax(), sc);
+        continue;
+      }
+      if (!g.font) continue;
+      const GlyphImage& img = g.font->Glyph(g.glyph, px);
+      if (img.width == 0 || img.height == 0) continue;
+      const auto atlas = g.font->atlas();
+      const float aw = static_cast<float>(atlas->width), ah = static_cast<float>(atlas->height);
+      const Rect quad{left + g.x + static_cast<float>(img.left) * unitsPerPixel,
+                      baseline + g.y + static_cast<float>(img.top - img.height) * unitsPerPixel,
+                      static_cast<float>(img.width) * unitsPerPixel,
+                      static_cast<float>(img.height) * unitsPerPixel};
+      out.AddRect(atlas, quad,
+                  {static_cast<float>(img.atlasX) / aw, static_cast<float>(img.atlasY) / ah},
+                  {static_cast<float>(img.atlasX + img.width) / aw,
+                   static_cast<float>(img.atlasY + img.height) / ah},
+                  c);
+    }
+  }
+}
+
+}  // namespace rampline::engine::ui

@@ -1,0 +1,72 @@
+#include "framework/core/LoggerOutput.h"
+
+#include <cstdio>
+#include <string>
+
+#include "engine/EngineLog.h"
+#include "framework/core/ReflectionUtility.h"
+
+namespace Talvane::FilteredLogger::Output {
+
+using rampline::engine::EngineLog;
+using rampline::engine::LogLevel;
+
+namespace {
+
+void WriteToEngine(std::string_view message, Severity severity) {
+  switch (severity) {
+    case Severity::Error:
+      EngineLog::Write(LogLevel::Error, message);
+      break;
+    case Severity::Warning:
+      EngineLog::Write(LogLevel::Warning, message);
+      break;
+    case Severity::Info:
+      EngineLog::Write(LogLevel::Info, message);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void EngineOutput::CoreLogUsingNSLog(std::string_view) {}
+
+// The engine's log has no object links on this platform, so the context adds nothing.
+void EngineOutput::Log(std::string_view message, std::uint32_t, Severity severity,
+                       const LogContext&) {
+  WriteToEngine(message, severity);
+  CoreLogUsingNSLog(message);
+}
+
+void EngineOutput::Log(std::string_view message, std::uint32_t, Severity severity) {
+  WriteToEngine(message, severity);
+  CoreLogUsingNSLog(message);
+}
+
+void ConsoleOutput::Log(std::string_view message, std::uint32_t priority, Severity severity,
+                        const LogContext&) {
+  Log(message, priority, severity);
+}
+
+void ConsoleOutput::Log(std::string_view message, std::uint32_t, Severity severity) {
+  if (severity != Severity::Info && severity != Severity::Warning && severity != Severity::Error) {
+    return;
+  }
+  // One write per line, so lines from several threads do not interleave.
+  std::string line;
+  line.reserve(message.size() + 1);
+  line.append(message);
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), stdout);
+}
+
+void RegisterOutputTypes() {
+  ReflectionUtility::Register<ILoggerOutput>();
+  ReflectionUtility::Register<EngineOutput, ILoggerOutput>({"FilteredLogger.Output.EngineOutput"});
+  ReflectionUtility::Register<ConsoleOutput, ILoggerOutput>(
+      {"FilteredLogger.Output.ConsoleOutput"});
+}
+
+}  // namespace Talvane::FilteredLogger::Output

@@ -1,0 +1,107 @@
+#include "framework/core/FileUtility.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace Talvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh persistent-data directory beside an "outside" directory that must stay untouched.
+class FileUtilityTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() /
+            ("rampline_files_" + std::to_string(::getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "data");
+    fs::create_directories(root_ / "outside");
+    std::ofstream(root_ / "outside" / "secret.txt") << "secret";
+    FileUtility::SetBaseDirectory(TargetDirectory::PersistentDataPath, (root_ / "data").string());
+    FileUtility::SetBaseDirectory(TargetDirectory::StreamingAssets, (root_ / "outside").string());
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  fs::path root_;
+};
+
+TEST_F(FileUtilityTest, PathsThatLeaveTheBaseDirectoryAreRefused) {
+  fs::create_symlink(root_ / "outside", root_ / "data" / "link");
+  const char* escapes[] = {"../outside/secret.txt",
+                           "a/../../outside/secret.txt",
+                           "..",
+                           "/etc/passwd",
+                           "link/secret.txt",
+                           "link"};
+  for (const char* path : escapes) {
+    EXPECT_EQ(FileUtility::GetGlobalPathToFile(path, TargetDirectory::PersistentDataPath), "")
+        << path;
+    EXPECT_FALSE(FileUtility::ReadTextFile(path, TargetDirectory::PersistentDataPath)) << path;
+    EXPECT_FALSE(FileUtility::WriteTextFile(path, "x", TargetDirectory::PersistentDataPath))
+        << path;
+    EXPECT_FALSE(FileUtility::DeleteFile(path, TargetDirectory::PersistentDataPath)) << path;
+    EXPECT_FALSE(FileUtility::DeleteDirectory(path, TargetDirectory::PersistentDataPath)) << path;
+  }
+  EXPECT_FALSE(
+      FileUtility::WriteTextFile(std::string("a\0b", 3), "x", TargetDirectory::PersistentDataPath));
+  EXPECT_TRUE(fs::exists(root_ / "outside" / "secret.txt"));
+  std::ifstream secret(root_ / "outside" / "secret.txt");
+  std::string text;
+  secret >> text;
+  EXPECT_EQ(text, "secret");
+
+  // Names that merely contain dots stay inside.
+  EXPECT_EQ(FileUtility::GetGlobalPathToFile("a/..b/c..", TargetDirectory::PersistentDataPath),
+            (root_ / "data" / "a/..b/c..").string());
+  EXPECT_EQ(FileUtility::GetGlobalPathToFile("/abs/path", TargetDirectory::Global), "/abs/path");
+}
+
+TEST_F(FileUtilityTest, WritesReadBackAndLeaveNoTemporaryFiles) {
+  const auto target = TargetDirectory::PersistentDataPath;
+  EXPECT_TRUE(FileUtility::WriteTextFile("cache/meta/a.json", "{\"v\":1}", target));
+  EXPECT_TRUE(FileUtility::WriteTextFile("cache/meta/a.json", "{\"v\":2}", target));
+  EXPECT_EQ(FileUtility::ReadTextFile("cache/meta/a.json", target), "{\"v\":2}");
+  const std::vector<std::uint8_t> bytes = {0, 255, 10, 13};
+  EXPECT_TRUE(FileUtility::WriteBinaryFile("bin", bytes, target));
+  EXPECT_EQ(FileUtility::ReadBinaryFile("bin", target), bytes);
+  int entries = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(root_ / "data")) {
+    if (entry.is_regular_file()) ++entries;
+  }
+  EXPECT_EQ(entries, 2) << "no temporary file is left beside the written ones";
+
+  EXPECT_TRUE(FileUtility::MoveFile("bin", "moved/bin", target));
+  EXPECT_FALSE(FileUtility::FileExists("bin", target));
+  EXPECT_TRUE(FileUtility::FileExists("moved/bin", target));
+  EXPECT_TRUE(FileUtility::DeleteFile("moved/bin", target));
+  EXPECT_FALSE(FileUtility::DeleteFile("moved/bin", target));
+  EXPECT_TRUE(FileUtility::DirectoryExists("cache/meta", target));
+  EXPECT_TRUE(FileUtility::DeleteDirectory("cache", target));
+  EXPECT_FALSE(FileUtility::DirectoryExists("cache", target));
+  EXPECT_FALSE(FileUtility::DeleteDirectory("", target)) << "the base itself stays";
+  EXPECT_TRUE(fs::is_directory(root_ / "data"));
+}
+
+TEST_F(FileUtilityTest, StreamingAssetsAreReadOnly) {
+  EXPECT_EQ(FileUtility::ReadTextFile("secret.txt", TargetDirectory::StreamingAssets), "secret");
+  EXPECT_FALSE(FileUtility::WriteTextFile("new.txt", "x", TargetDirectory::StreamingAssets));
+  EXPECT_FALSE(FileUtility::DeleteFile("secret.txt", TargetDirectory::StreamingAssets));
+  EXPECT_TRUE(fs::exists(root_ / "outside" / "secret.txt"));
+  EXPECT_FALSE(fs::exists(root_ / "outside" / "new.txt"));
+}
+
+TEST(FileUtility, CombinePath) {
+  EXPECT_EQ(FileUtility::CombinePath({"a/", "/b", "c"}), "a/b/c");
+  EXPECT_EQ(FileUtility::CombinePath({"/root", "", "x/"}), "/root/x");
+  EXPECT_EQ(FileUtility::CombinePath({"/", "x"}), "/x");
+  EXPECT_EQ(FileUtility::CombinePath(std::vector<std::string>{"a", "b"}), "a/b");
+}
+
+}  // namespace
+}  // namespace Talvane

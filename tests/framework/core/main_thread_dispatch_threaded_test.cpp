@@ -1,0 +1,164 @@
+// Work posted from worker threads runs on the main thread at the next dispatch, in the
+// order each thread posted it; the logger takes log calls from workers while the main
+// thread swaps its configuration.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <future>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "framework/core/Log.h"
+#include "framework/core/ReflectionUtility.h"
+#include "framework/core/ThreadUtility.h"
+
+using Talvane::Utility::ThreadUtility;
+
+TEST(MainThreadDispatch, EightThreadsPostAndTheMainThreadRunsAllInOrder) {
+  ThreadUtility::RecordMainThread();
+  ThreadUtility::InvokeAwaitingCallbacks();
+  constexpr int kThreads = 8;
+  constexpr int kPerThread = 500;
+  std::vector<std::vector<int>> seen(kThreads);  // touched on the main thread only
+  std::atomic<int> wrongThread{0};
+  std::atomic<bool> go{false};
+  std::vector<std::thread> workers;
+  for (int t = 0; t < kThreads; ++t) {
+    workers.emplace_back([&, t] {
+      while (!go.load()) std::this_thread::yield();
+      for (int i = 0; i < kPerThread; ++i) {
+        ThreadUtility::ExecuteOnMainThread([&, t, i] {
+          if (!ThreadUtility::IsMainThread()) ++wrongThread;
+          seen[t].push_back(i);
+        });
+      }
+    });
+  }
+  go = true;
+  // Drain while the workers post, as the frame host does once a frame.
+  auto total = [&] {
+    std::size_t n = 0;
+    for (const auto& s : seen) n += s.size();
+    return n;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (total() < kThreads * kPerThread && std::chrono::steady_clock::now() < deadline) {
+    ThreadUtility::InvokeAwaitingCallbacks();
+    std::this_thread::yield();
+  }
+  for (auto& w : workers) w.join();
+  ThreadUtility::InvokeAwaitingCallbacks();
+  EXPECT_EQ(wrongThread.load(), 0);
+  for (int t = 0; t < kThreads; ++t) {
+    ASSERT_EQ(seen[t].size(), static_cast<std::size_t>(kPerThread)) << t;
+    for (int i = 0; i < kPerThread; ++i) ASSERT_EQ(seen[t][i], i) << "thread " << t;
+  }
+}
+
+TEST(MainThreadDispatch, MainThreadRunsAtOnceAndWorkerWaitsForTheNextFrame) {
+  ThreadUtility::RecordMainThread();
+  ThreadUtility::InvokeAwaitingCallbacks();
+  int ranNow = 0;
+  ThreadUtility::ExecuteOnMainThread([&] { ++ranNow; });
+  EXPECT_EQ(ranNow, 1);
+  std::atomic<int> ran{0};
+  std::thread worker([&] { ThreadUtility::ExecuteOnMainThread([&] { ++ran; }); });
+  worker.join();
+  EXPECT_EQ(ran.load(), 0);
+  // Callbacks queued while the dispatcher runs wait for the next call.
+  ThreadUtility::InvokeAwaitingCallbacks();
+  EXPECT_EQ(ran.load(), 1);
+}
+
+namespace {
+
+class CountingOutput : public Talvane::FilteredLogger::ILoggerOutput {
+ public:
+  static std::atomic<int>& Count() {
+    static std::atomic<int> count{0};
+    return count;
+  }
+  void Log(std::string_view, std::uint32_t, Talvane::Severity,
+           const Talvane::LogContext&) override {
+    ++Count();
+  }
+  void Log(std::string_view, std::uint32_t, Talvane::Severity) override { ++Count(); }
+};
+
+class SwapConfig : public Talvane::FilteredLogger::ILoggerOutputConfig {
+ public:
+  const std::vector<Talvane::FilteredLogger::CategoryConfig>* Categories() override {
+    return &rules_;
+  }
+  Talvane::Severity TypeFilter() const override { return Talvane::FilteredLogger::kAcceptAllMask; }
+  const Talvane::TypeInfo* OutputProviderType() const override {
+    return &Talvane::ReflectionUtility::Register<CountingOutput,
+                                                 Talvane::FilteredLogger::ILoggerOutput>();
+  }
+  bool DisableBuiltInOutput() const override { return true; }
+
+ private:
+  std::vector<Talvane::FilteredLogger::CategoryConfig> rules_{
+      {"Nowhere", Talvane::Severity::None, 0}};
+};
+
+}  // namespace
+
+TEST(LoggerThreads, WorkersLogWhileTheMainThreadSwapsConfigurations) {
+  Talvane::FilteredLogger::Logger logger;
+  logger.SetAutogenerateCategories(true);
+  auto config = std::make_shared<SwapConfig>();
+  logger.AddConfig(config);
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> workers;
+  for (int t = 0; t < 4; ++t) {
+    workers.emplace_back([&] {
+      while (!stop.load()) {
+        logger.Log("from a worker", 0, Talvane::Severity::Warning);
+        logger.Log([] { return std::string("built"); }, 0, Talvane::Severity::Error);
+      }
+    });
+  }
+  for (int i = 0; i < 300; ++i) {
+    logger.RemoveConfig(config);
+    logger.AddConfig(config);
+  }
+  stop = true;
+  for (auto& w : workers) w.join();
+  // Every configuration the workers saw accepted the messages (the built-in one or ours).
+  EXPECT_EQ(logger.OutputConfigurations().size(), 1u);
+  EXPECT_GT(CountingOutput::Count().load(), 0);
+}
+
+TEST(WorkerThreads, ResultTextsNameHowTheTargetEnded) {
+  struct Case {
+    const char* name;
+    std::function<void()> target;
+    bool asynchronous;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"Fine", [] {}, false, "Success"},
+      {"Broken", [] { throw std::runtime_error("bad"); }, false, "Unexpected error"},
+      {"Cancelled", [] { throw Talvane::Utility::TaskCanceledException(); }, true,
+       "Async task cancelled."},
+      {"AsyncBroken", [] { throw std::runtime_error("bad"); }, true, "Unexpected error"},
+  };
+  for (const Case& c : cases) {
+    std::string result;
+    std::thread worker =
+        c.asynchronous
+            ? ThreadUtility::RunMethodInThreadAsync(
+                  c.name, [&c] { return std::async(std::launch::deferred, [&c] { c.target(); }); },
+                  [&result](const std::string& text) { result = text; })
+            : ThreadUtility::RunMethodInThread(
+                  c.name, c.target, [&result](const std::string& text) { result = text; });
+    worker.join();
+    EXPECT_EQ(result, c.result) << c.name;
+  }
+}
