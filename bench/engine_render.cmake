@@ -1,0 +1,15 @@
+# Frame time of the render demo scene at 1280x720 offscreen, against the same frame
+# with the null renderer (the engine's own cost) in the same run.
+if(TARGET rampline_engine_render)
+  set(engine_render_bench_deps rampline_engine_render)
+  if(TARGET rampline_engine_ui)
+    list(APPEND engine_render_bench_deps rampline_engine_ui)
+  endif()
+  if(TARGET rampline_engine_audio)
+    list(APPEND engine_render_bench_deps rampline_engine_audio)
+  endif()
+  rampline_bench(engine_render ${CMAKE_CURRENT_SOURCE_DIR}/engine_render_bench.cpp ${engine_render_bench_deps})
+  if(TARGET rampline_engine_audio)
+    target_compile_definitions(rampline_bench_engine_render PRIVATE RAMPLINE_RENDER_BENCH_AUDIO=1)
+  endif()
+endif()

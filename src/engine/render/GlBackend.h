@@ -1,0 +1,102 @@
+#pragma once
+// The OpenGL 3.3 core backend. Each frame: the shadow map of the light, then
+// every camera (render-target cameras first) into its target or the frame buffer:
+// clear or sky, opaque meshes, transparent meshes back to front, particles; then
+// the UI's draw list over the whole frame; then the frame goes to the window.
+// GPU copies of meshes and textures are made on first use and dropped when their
+// asset is gone.
+#include <epoxy/gl.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Texture.h"
+#include "engine/render/GlSurface.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderBackend.h"
+
+namespace rampline::engine::render {
+
+class Camera;
+struct FrameScene;
+class Material;
+struct Particle;
+
+class GlBackend final : public RenderBackend {
+ public:
+  // Throws std::runtime_error when a shader does not build.
+  explicit GlBackend(std::shared_ptr<GlSurface> surface);
+  ~GlBackend() override;
+
+  void DrawFrame(Engine& engine, const RenderSettings& settings) override;
+  bool ReadFrame(int& width, int& height, std::vector<uint8_t>& rgba) override;
+  void WaitIdle() override;
+  void Release() override;
+  std::string description() const override { return description_; }
+
+ private:
+  struct Program {
+    GLuint id = 0;
+    std::map<std::string, GLint, std::less<>> uniforms;
+    GLint U(const char* name);
+  };
+  struct GpuMesh {
+    std::weak_ptr<const Mesh> source;
+    GLuint vao = 0, vbo = 0, ebo = 0;
+  };
+  struct GpuTexture {
+    std::weak_ptr<const Texture> source;
+    GLuint id = 0;
+    uint64_t version = 0;
+    int width = 0, height = 0;
+  };
+  struct Target {
+    std::weak_ptr<const Texture> source;
+    GLuint fbo = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+  };
+
+  void BuildPrograms();
+  Program MakeProgram(const char* vertex, const char* fragment, bool fog);
+  GpuMesh& MeshFor(const MeshPtr& mesh);
+  GLuint TextureFor(const std::shared_ptr<const Texture>& texture);
+  Target& TargetFor(const std::shared_ptr<const Texture>& texture);
+  void EnsureFrame(int width, int height);
+  void ResizeTarget(Target& t, int width, int height);
+  void DrawShadowMap(const FrameScene& frame, const Mat4& lightViewProj);
+  void DrawCamera(Camera& camera, const FrameScene& frame, const RenderSettings& settings,
+                  const Mat4& lightViewProj, bool shadows);
+  void DrawSky(const Mat4& viewProj, const Vec3& eye, const RenderSettings& settings);
+  void DrawParticles(const FrameScene& frame, const Mat4& view, const Mat4& viewProj,
+                     const RenderSettings& settings, const Vec3& eye);
+  void DrawUi(Engine& engine, int width, int height);
+  void SetFogUniforms(Program& p, const RenderSettings& settings, const Vec3& eye);
+  void SweepCaches();
+
+  std::shared_ptr<GlSurface> surface_;
+  std::string description_;
+  bool released_ = false;
+  Program mesh_, shadow_, sky_, particle_, ui_;
+  GLuint emptyVao_ = 0;
+  GLuint white_ = 0, dot_ = 0;
+  GLuint shadowFbo_ = 0, shadowMap_ = 0;
+  GLuint particleVao_ = 0, particleVbo_ = 0, particleEbo_ = 0;
+  GLuint uiVao_ = 0, uiVbo_ = 0, uiEbo_ = 0;
+  // UI pictures are atlases: sampled clamped, so a sprite at an edge does not pick up
+  // the opposite edge (meshes keep their textures' repeat).
+  GLuint uiLinearSampler_ = 0, uiNearestSampler_ = 0;
+  Target frame_;
+  std::map<uint64_t, GpuMesh> meshes_;
+  std::map<uint64_t, GpuTexture> textures_;
+  std::map<uint64_t, Target> targets_;
+  uint64_t frameCounter_ = 0;
+  std::vector<float> scratch_;
+  std::vector<uint32_t> scratchIndices_;
+  std::vector<std::pair<float, const Particle*>> order_;
+};
+
+}  // namespace rampline::engine::render

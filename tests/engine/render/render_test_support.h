@@ -1,0 +1,60 @@
+#pragma once
+// Shared set-up of the renderer tests: an engine over a scratch content folder (or
+// the shipped content), the render types registered, a scene written from a string.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/render/RenderTypes.h"
+#ifdef RAMPLINE_RENDER_DRAWS_UI
+#include "engine/ui/Ui.h"
+#endif
+#ifdef RAMPLINE_RENDER_TESTS_AUDIO
+#include "engine/audio/Audio.h"
+#endif
+
+namespace rampline::engine::render::testing {
+
+inline std::filesystem::path ScratchDir(const std::string& name) {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  auto dir = std::filesystem::temp_directory_path() / "rampline_render_tests" /
+             (std::string(info->test_suite_name()) + "." + info->name() + "." + name);
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "scenes");
+  return dir;
+}
+
+inline void WriteFile(const std::filesystem::path& file, const std::string& text) {
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+inline void RegisterAll() {
+#ifdef RAMPLINE_RENDER_TESTS_AUDIO
+  audio::RegisterAudioTypes();
+#endif
+#ifdef RAMPLINE_RENDER_DRAWS_UI
+  ui::RegisterUiTypes();
+#endif
+  RegisterRenderTypes();  // after the UI: its texture loader also reads render targets
+}
+
+// An engine over `contentRoot`; the renderer is installed by the test.
+inline std::unique_ptr<Engine> MakeEngine(const std::filesystem::path& contentRoot,
+                                          uint64_t seed = 7) {
+  RegisterAll();
+  EngineConfig config;
+  config.contentRoot = contentRoot;
+  config.seed = seed;
+  return std::make_unique<Engine>(std::move(config));
+}
+
+inline void RunFrames(Engine& engine, int frames, double dt = 1.0 / 60.0) {
+  for (int i = 0; i < frames; ++i) engine.RunFrame(dt);
+}
+
+}  // namespace rampline::engine::render::testing
