@@ -1,0 +1,2 @@
+rampline_bench(framework_localization ${CMAKE_CURRENT_SOURCE_DIR}/framework_localization_bench.cpp
+  rampline_framework_localization)
