@@ -3,6 +3,7 @@
 #include <chrono>
 #include <iostream>
 
+#include "GameAssembly.h"
 #include "StateDump.h"
 #include "engine/EngineLog.h"
 #include "engine/PreferenceStore.h"
@@ -23,10 +24,19 @@ GameHost::~GameHost() { Shutdown(); }
 
 bool GameHost::Boot(std::vector<InputEvent> script) {
   engine::Engine& e = *engine_;
+  RegisterAllTypes();
+  // Scripted input goes in before the window's own events.
   if (!script.empty()) {
     e.AddSystem(std::make_unique<InputScriptPlayer>(
-        std::move(script), [](engine::Engine&, const std::string&) { return false; }));
+        std::move(script), [](engine::Engine& engine, const std::string& path) {
+          return PressUiObject(engine, path);
+        }));
   }
+  const Presentation wanted = !settings_.headless   ? Presentation::Window
+                              : settings_.nullRenderer ? Presentation::Null
+                                                       : Presentation::Offscreen;
+  InstallSystems(e, wanted, settings_.width, settings_.height);
+  StartFramework(e, settings_.dataDir.string(), settings_.headless);
   if (!e.LoadSceneNow(kBootScene)) {
     engine::EngineLog::Error("cannot start: the boot scene did not load");
     return false;
@@ -49,12 +59,14 @@ void GameHost::Run(int64_t frames) {
   }
 }
 
-bool GameHost::Screenshot(const std::filesystem::path& file) {
-  engine::EngineLog::Error("cannot write screenshot '" + file.string() + "': no renderer in this build");
-  return false;
-}
+bool GameHost::Screenshot(const std::filesystem::path& file) { return WriteScreenshot(*engine_, file.string()); }
 
-nlohmann::json GameHost::DumpState() { return cli::DumpState(*engine_, StateSources{}); }
+nlohmann::json GameHost::DumpState() {
+  StateSources sources;
+  sources.ui = VisibleUiTexts;
+  sources.level = LevelState;
+  return cli::DumpState(*engine_, sources);
+}
 
 void GameHost::Shutdown() {
   if (engine_) engine_->Shutdown();

@@ -1,0 +1,165 @@
+#include "GameAssembly.h"
+
+#include "engine/EngineLog.h"
+
+#ifdef RAMPLINE_ENGINE_PHYSICS_AVAILABLE
+#include "engine/physics/PhysicsWorld.h"
+#endif
+#ifdef RAMPLINE_ENGINE_AUDIO_AVAILABLE
+#include "engine/audio/Audio.h"
+#endif
+#ifdef RAMPLINE_ENGINE_UI_AVAILABLE
+#include "engine/ui/Ui.h"
+#endif
+#ifdef RAMPLINE_ENGINE_RENDER_AVAILABLE
+#include "engine/render/RenderTypes.h"
+#endif
+#ifdef RAMPLINE_FRAMEWORK_CORE_AVAILABLE
+#include "framework/core/Core.h"
+#include "framework/core/FrameHostService.h"
+#include "framework/core/ThreadUtility.h"
+#endif
+#ifdef RAMPLINE_FRAMEWORK_LOCALIZATION_AVAILABLE
+#include "framework/localization/LocalizationTypes.h"
+#endif
+#ifdef RAMPLINE_APP_AVAILABLE
+#include "app/AppTypes.h"
+#endif
+#ifdef RAMPLINE_GAME_AVAILABLE
+#include "game/GameTypes.h"
+#include "game/level/LevelState.h"
+#endif
+
+namespace rampline::cli {
+
+void RegisterAllTypes() {
+#ifdef RAMPLINE_ENGINE_PHYSICS_AVAILABLE
+  engine::physics::RegisterPhysicsTypes();
+#endif
+#ifdef RAMPLINE_ENGINE_AUDIO_AVAILABLE
+  engine::audio::RegisterAudioTypes();
+#endif
+#ifdef RAMPLINE_ENGINE_UI_AVAILABLE
+  engine::ui::RegisterUiTypes();
+#endif
+#ifdef RAMPLINE_ENGINE_RENDER_AVAILABLE
+  engine::render::RegisterRenderTypes();
+#endif
+#ifdef RAMPLINE_FRAMEWORK_LOCALIZATION_AVAILABLE
+  // Before the framework starts: the localization service is one of its services.
+  Talvane::Localization::RegisterLocalizationTypes();
+#endif
+#ifdef RAMPLINE_APP_AVAILABLE
+  app::RegisterAppTypes();
+#endif
+#ifdef RAMPLINE_GAME_AVAILABLE
+  game::RegisterGameTypes();
+#endif
+}
+
+#ifdef RAMPLINE_FRAMEWORK_CORE_AVAILABLE
+namespace {
+
+// The framework's per-frame host runs after the game's frame callbacks; work that
+// other threads handed to the main thread runs there too.
+class FrameworkFrames final : public engine::EngineSystem {
+ public:
+  void LateFrame(engine::Engine& engine) override {
+    if (auto host = Talvane::Core::FrameHost<Talvane::IFrameHostService>()) {
+      host->Frame(engine.time().deltaTime(), engine.time().unscaledDeltaTime());
+    } else {
+      Talvane::Utility::ThreadUtility::InvokeAwaitingCallbacks();
+    }
+  }
+  void Shutdown(engine::Engine&) override { Talvane::Core::Deinitialize(); }
+};
+
+}  // namespace
+#endif
+
+void StartFramework(engine::Engine& engine, const std::string& dataDir, bool batchMode) {
+#ifdef RAMPLINE_FRAMEWORK_CORE_AVAILABLE
+  Talvane::CoreEnvironment environment;
+  environment.preferences = &engine.prefs();
+  environment.paths.dataPath = engine.assets().root().string();
+  environment.paths.streamingAssetsPath = engine.assets().root().string();
+  environment.paths.persistentDataPath = dataDir;
+  environment.paths.temporaryCachePath = dataDir + "/cache";
+  environment.paths.isBatchMode = batchMode;
+  engine.AddSystem(std::make_unique<FrameworkFrames>());
+  Talvane::Core::Initialize(environment, [](bool success) {
+    if (!success) engine::EngineLog::Error("the framework's services did not start");
+  });
+#else
+  (void)engine;
+  (void)dataDir;
+  (void)batchMode;
+#endif
+}
+
+Presentation InstallSystems(engine::Engine& engine, Presentation presentation, int width, int height) {
+  engine.screen().width = width;
+  engine.screen().height = height;
+#ifdef RAMPLINE_ENGINE_PHYSICS_AVAILABLE
+  engine::physics::InstallPhysics(engine);
+#endif
+#ifdef RAMPLINE_ENGINE_AUDIO_AVAILABLE
+  engine::audio::InstallAudio(engine, presentation != Presentation::Window);
+#endif
+#ifdef RAMPLINE_ENGINE_UI_AVAILABLE
+  engine::ui::InstallUi(engine);
+#endif
+#ifdef RAMPLINE_ENGINE_RENDER_AVAILABLE
+  using engine::render::RendererMode;
+  const RendererMode wanted = presentation == Presentation::Window      ? RendererMode::Window
+                              : presentation == Presentation::Offscreen ? RendererMode::Offscreen
+                                                                        : RendererMode::Null;
+  engine::render::Renderer* renderer = engine::render::InstallRenderer(engine, wanted, width, height);
+  switch (renderer ? renderer->mode() : RendererMode::Null) {
+    case RendererMode::Window: return Presentation::Window;
+    case RendererMode::Offscreen: return Presentation::Offscreen;
+    case RendererMode::Null: return Presentation::Null;
+  }
+#endif
+  return Presentation::Null;
+}
+
+bool PressUiObject(engine::Engine& engine, std::string_view path) {
+#ifdef RAMPLINE_ENGINE_UI_AVAILABLE
+  return engine::ui::PressByPath(engine, path);
+#else
+  (void)engine;
+  (void)path;
+  return false;
+#endif
+}
+
+std::vector<std::pair<std::string, std::string>> VisibleUiTexts(engine::Engine& engine) {
+#ifdef RAMPLINE_ENGINE_UI_AVAILABLE
+  return engine::ui::VisibleTexts(engine);
+#else
+  (void)engine;
+  return {};
+#endif
+}
+
+nlohmann::json LevelState(engine::Engine& engine) {
+#ifdef RAMPLINE_GAME_AVAILABLE
+  return game::DumpLevelState(engine);
+#else
+  (void)engine;
+  return nlohmann::json::object();
+#endif
+}
+
+bool WriteScreenshot(engine::Engine& engine, const std::string& file) {
+#ifdef RAMPLINE_ENGINE_RENDER_AVAILABLE
+  if (auto* renderer = engine.GetSystem<engine::render::Renderer>()) return renderer->Screenshot(file);
+#else
+  (void)engine;
+#endif
+  engine::EngineLog::Error("cannot write screenshot '" + file + "': nothing is rendered in this run");
+  return false;
+}
+
+}  // namespace rampline::cli

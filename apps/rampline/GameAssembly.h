@@ -1,0 +1,39 @@
+#pragma once
+// Everything the running game is made of, in one place: the content types of
+// every layer, and the engine systems a run needs. The game host and the
+// content tests both use it, so a scene that loads in a test loads in the game.
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/Engine.h"
+
+namespace rampline::cli {
+
+enum class Presentation { Window, Offscreen, Null };
+
+// Registers every component type and asset loader of every layer. Idempotent.
+void RegisterAllTypes();
+
+// Starts the framework's services (configuration, logger, localization...) on
+// the engine's preference store and directories, and drives its frame host from
+// the main loop. Call before the boot scene loads.
+void StartFramework(engine::Engine& engine, const std::string& dataDir, bool batchMode);
+
+// Adds physics, audio (silent unless a window plays), the UI and the renderer.
+// Returns what rendering actually runs (a window falls back to offscreen, and
+// offscreen to none, with a log line).
+Presentation InstallSystems(engine::Engine& engine, Presentation presentation, int width, int height);
+
+// A tap on a UI object by path (input scripts, autoplay); false when nothing is there.
+bool PressUiObject(engine::Engine& engine, std::string_view path);
+// Path and text of the active UI objects that show text, in drawing order.
+std::vector<std::pair<std::string, std::string>> VisibleUiTexts(engine::Engine& engine);
+// The level controller's phase and counters, for --dump-state.
+nlohmann::json LevelState(engine::Engine& engine);
+// Writes the last rendered frame as PNG; false with an error line when nothing renders.
+bool WriteScreenshot(engine::Engine& engine, const std::string& file);
+
+}  // namespace rampline::cli

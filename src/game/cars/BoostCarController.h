@@ -1,0 +1,83 @@
+#pragma once
+// The car of the ramp, vertical and horizontal levels: a four-wheel physics car
+// that the player drives down the start ramp by holding the screen, that a
+// launcher trigger throws off, and that then fires a timed forward boost (with
+// manual boost, only while the screen is held). The power upgrade raises the wheel
+// torque, the tyre upgrade the boost force.
+#include <functional>
+#include <vector>
+
+#include "engine/Object.h"
+#include "engine/SceneObject.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/cars/BaseCarController.h"
+#include "game/cars/InputType.h"
+#include "game/cars/Wheel.h"
+
+namespace rampline::game {
+
+class BoostCarController : public BaseCarController {
+ public:
+  static constexpr float kBoostForceScale = 3.f * 120.f;  // × strength × step length
+
+  InputType inputType = InputType::PC;
+  engine::Handle<engine::physics::Rigidbody> rigid;
+  engine::Handle<engine::SceneObject> COM;
+  bool isCrashed = false;
+  std::vector<Wheel> wheels;
+  float motorTorque = 1000.f;
+  float boostTorque = 1000.f;
+  float brakeTorque = 1000.f;
+  float motorTorqueUpgrade = 100.f;
+  float boostTorqueUpgrade = 100.f;
+  float motorInput = 0.f;
+  float boostTime = 3.f;
+  float totalSlip = 0.f;  // not used
+  bool _touchStarted = false;
+  engine::Handle<engine::SceneObject> _ramp;
+  engine::Handle<engine::SceneObject> _initialTransform;
+  std::vector<engine::Handle<engine::render::ParticleSystem>> boostParticles;
+  bool _useBoost = false;
+  bool _boostStarted = false;
+  float topY = 0.f;
+  bool falling = false;
+  float _baseBoostTime = 0.f;
+  std::function<void(float)> _setBoostPercent;
+  bool _manualBoostEnabled = true;
+  bool _manualBoost = false;
+
+  void OnCreate() override;
+  void OnFirstFrame() override;
+  void OnFrame() override;
+  void OnPhysicsStep() override;
+  void OnContactBegin(const engine::Contact& collision) override;
+  void OnTriggerEnter(const engine::TriggerContact& other) override;
+
+  // Called by the level once the car exists: the level and its start ramp, whose
+  // contacts with the car's box and mesh colliders are ignored.
+  void Initialize(GameControllerScript* gc, engine::SceneObject* ramp);
+  void SetBoostUpdateAction(std::function<void(float)> action) {
+    _setBoostPercent = std::move(action);
+  }
+
+  int currentEngineLevel() const;
+  int currentBoostLevel() const;
+  float GetTopY() const { return topY; }
+  bool IsFalling() const { return falling; }
+  float GetVY() const;
+
+  // Wheel torque at full throttle and boost force for the given levels and step.
+  float MotorTorqueAt(int engineLevel) const;
+  float BoostForceAt(int boostLevel, float stepLength) const;
+  // The fraction of the boost left, for the turbo bar (0 when the car had none).
+  float BoostPercent() const;
+
+ private:
+  void ReadInput();
+  void UpdateWheelVisuals();
+  void Boost();
+  void SetBoostEffects(bool on);
+};
+
+}  // namespace rampline::game

@@ -1,0 +1,46 @@
+#include "game/level/LevelState.h"
+
+#include "engine/Engine.h"
+#include "game/constants/Constants.h"
+#include "game/level/GameControllerScript.h"
+
+namespace rampline::game {
+
+nlohmann::json DumpLevelState(rampline::engine::Engine& engine) {
+  nlohmann::json out = nlohmann::json::object();
+  auto* gc = engine.FindObjectOfType<GameControllerScript>(true);
+  if (!gc) {
+    out["stage"] = engine.prefs().GetInt(Constants::SaveKeys::StageId, 0);
+    out["phase"] = "none";
+    return out;
+  }
+  out["stage"] = gc->_stageId;
+  out["phase"] = gc->Phase();
+  out["levelType"] = ToString(gc->_levelType);
+  out["scene"] = Constants::GetSceneName(gc->_stageId);
+  out["stageInCycle"] = Constants::StageInCycle(gc->_stageId);
+  out["levelShown"] = Constants::LevelNumberShown(gc->_stageId);
+  out["_isBonusLevel"] = gc->_isBonusLevel;
+  out["_carsVariant"] = gc->_carsVariant;
+  out["currentCarId"] = gc->currentCarId;
+  out["_levelId"] = gc->_levelId;
+  out["_score"] = gc->_score;
+  out["_reward"] = gc->_reward;
+  out["_totalReward"] = gc->_totalReward;
+  out["_coinsCollected"] = gc->_coinsCollected;
+  out["_obstaclesPassed"] = gc->_obstaclesPassed;
+  out["_levelTarget"] = gc->_levelTarget;
+  out["_levelUp"] = gc->_levelUp;
+  out["_endScreen"] = gc->_endScreen;
+  out["_endCountdown"] = gc->_endCountdown;
+  out["_newCarUnlocked"] = gc->_newCarUnlocked;
+  out["_newCarID"] = gc->_newCarID;
+  out["_offlineBonus"] = gc->_offlineBonus;
+  out["_bonusMultiplier"] = gc->_bonusMultiplier;
+  out["weather"] = engine.prefs().GetInt(Constants::SaveKeys::WeatherConditions, 0);
+  out["sky"] = gc->_activeSkybox;
+  out["timeScale"] = engine.time().timeScale();
+  return out;
+}
+
+}  // namespace rampline::game

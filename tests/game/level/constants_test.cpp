@@ -1,0 +1,106 @@
+#include "game/constants/Constants.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/constants/SceneOrderManager.h"
+
+namespace rampline::game {
+namespace {
+
+using Keys = Constants::SaveKeys;
+
+class ConstantsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { SceneOrderManager::Initialize(std::vector<int>{}); }
+  void TearDown() override { SceneOrderManager::Reset(); }
+};
+
+TEST_F(ConstantsTest, StageArithmeticInBaseOrder) {
+  struct Case {
+    int stage;
+    int inCycle;
+    int baseIndex;
+    bool bonus;
+    int levelShown;
+    const char* scene;
+  };
+  const Case cases[] = {
+      {0, 0, 0, false, 1, "Miasteczko-przyciete"},  {1, 1, 0, true, 1, "Miasteczko-przyciete"},
+      {2, 2, 1, false, 2, "CityStreet-Vertical"},   {7, 7, 3, true, 4, "CyberpunkCity"},
+      {11, 11, 5, true, 6, "CityStreet"},           {12, 0, 0, false, 7, "Miasteczko-przyciete"},
+      {25, 1, 0, true, 13, "Miasteczko-przyciete"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stage);
+    EXPECT_EQ(Constants::StageInCycle(c.stage), c.inCycle);
+    EXPECT_EQ(Constants::BaseSceneIndex(c.stage), c.baseIndex);
+    EXPECT_EQ(Constants::IsBonusLevel(c.stage), c.bonus);
+    EXPECT_EQ(Constants::LevelNumberShown(c.stage), c.levelShown);
+    EXPECT_EQ(Constants::GetSceneName(c.stage), c.scene);
+    EXPECT_EQ(Constants::GetBasicOrderSceneName(c.stage), c.scene);
+  }
+}
+
+TEST_F(ConstantsTest, CarVariantCyclesEveryTwelveStages) {
+  struct Case {
+    int stage, variants, expected;
+  };
+  const Case cases[] = {{0, 2, 0},  {11, 2, 0}, {12, 2, 1}, {24, 2, 0}, {12, 1, 0},
+                        {36, 3, 0}, {35, 3, 2}, {12, 0, 0}, {-1, 2, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(Constants::CarVariant(c.stage, c.variants), c.expected)
+        << c.stage << " with " << c.variants;
+  }
+}
+
+TEST_F(ConstantsTest, RemoteSceneOrderIsFilteredAndCompleted) {
+  struct Case {
+    std::vector<int> remote;
+    std::vector<int> order;
+  };
+  const Case cases[] = {
+      {{7, 2, -1}, {2, 0, 1}}, {{2, 0}, {2, 0, 1}}, {{}, {}},   {{5}, {5, 0, 1, 2, 3, 4}},
+      {{1, 1}, {1, 1, 0}},     {{6, 9}, {}},        {{0}, {0}},
+  };
+  for (const Case& c : cases) {
+    SceneOrderManager::Initialize(c.remote);
+    EXPECT_EQ(SceneOrderManager::Order(), c.order);
+  }
+}
+
+TEST_F(ConstantsTest, ReorderedStagesPlayTheListedScenesFirst) {
+  SceneOrderManager::Initialize(std::vector<int>{2, 0});
+  const std::vector<const char*> expected = {"OceanRCJ",
+                                             "OceanRCJ",
+                                             "Miasteczko-przyciete",
+                                             "Miasteczko-przyciete",
+                                             "CityStreet-Vertical",
+                                             "CityStreet-Vertical",
+                                             "CyberpunkCity",
+                                             "CyberpunkCity",
+                                             "OceanScene",
+                                             "OceanScene",
+                                             "CityStreet",
+                                             "CityStreet"};
+  for (int stage = 0; stage < 12; ++stage) {
+    EXPECT_EQ(Constants::GetSceneName(stage), expected[static_cast<size_t>(stage)]) << stage;
+    EXPECT_EQ(Constants::GetSceneName(stage + 12), expected[static_cast<size_t>(stage)]) << stage;
+  }
+  EXPECT_EQ(Constants::GetBasicOrderSceneName(0), "Miasteczko-przyciete");
+  EXPECT_EQ(Constants::SceneIndex(0), 2);
+}
+
+TEST_F(ConstantsTest, CompositeKeys) {
+  EXPECT_EQ(Keys::GetCurrentCarSaveKey("OceanRCJ", 1), "CurrentCarLevel2Variant1");
+  EXPECT_EQ(Keys::GetCarUnlockedSaveKey("CityStreet", 0, 3), "Car3UnlockedLevel5Variant0");
+  EXPECT_EQ(Keys::GetCarAbleToUnlockSaveKey("CyberpunkCity", 12, 10),
+            "Car10AbleToUnlockLevel3Variant12");
+  EXPECT_EQ(Keys::GetCurrentCarSaveKey("NoSuchScene", 0), "CurrentCarLevel0Variant0");
+  EXPECT_EQ(Keys::GetObstaclesOnLevelKey(12), "ObstaclesOnLevel12");
+}
+
+}  // namespace
+}  // namespace rampline::game

@@ -1,0 +1,458 @@
+#!/usr/bin/env python3
+"""Writes the level UI templates shared by every course scene:
+
+  content/templates/ui/LevelUI.json    the whole level interface, root "LevelUI"
+  content/templates/ui/CarButton.json  one button of the end screen's car grid
+
+The layout is authored here, in one place, rather than by hand in a 2000-line
+JSON file: the helpers below keep every element's rectangle, picture, text and
+button wiring on one line. Run it after changing the layout and commit both the
+script and its output.
+
+Paths that automation presses or reads (keep them stable):
+  LevelUI/Menu/StartButton, LevelUI/Menu/BottomBar/{Tires,Power,CashBonus},
+  LevelUI/Menu/SettingsButton, LevelUI/Hud/SkipButton, LevelUI/Hud/Distance,
+  LevelUI/NewCar/Background/{VideoButton,CollectButton,SkipButton},
+  LevelUI/EndScreen/{CollectButton,NextLevelButton}, LevelUI/EndScreen/Licznik/{AdButton,AdCollectButton},
+  LevelUI/EndScreen/CarGrid, LevelUI/Offline/Background/{Collect,VideoCollect},
+  LevelUI/RateUs/Background/{RateButton,LaterButton}, LevelUI/Settings/Vibration,
+  LevelUI/Settings/SettingsMenu/Bottom/CloseButton, LevelUI/Notice
+
+    python3 tools/ui-content/make_level_ui.py [content-dir]
+"""
+import json
+import os
+import sys
+
+ATLAS = "sprites/ui"
+FONT = "fonts/DejaVuSans-Bold.ttf"
+
+WHITE = "#FFFFFF"
+DARK = "#20242C"
+GREEN = "#22B04B"
+BLUE = "#2F7DFF"
+ORANGE = "#FF8A1F"
+RED = "#E8344E"
+GOLD = "#FFD23F"
+
+
+def sprite(name):
+    return "%s#%s" % (ATLAS, name)
+
+
+def rect(pos=(0, 0), size=(100, 100), anchor=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5)):
+    return {"type": "RectTransform", "anchorMin": list(anchor),
+            "anchorMax": list(anchor_max if anchor_max else anchor), "pivot": list(pivot),
+            "anchoredPosition": list(pos), "sizeDelta": list(size)}
+
+
+def stretch(inset=0):
+    return rect((0, 0), (-2 * inset, -2 * inset), (0, 0), (1, 1))
+
+
+def image(name=None, color=WHITE, sliced=False, raycast=True, alpha=None):
+    c = {"type": "Image", "color": color if alpha is None else with_alpha(color, alpha)}
+    if name:
+        c["sprite"] = sprite(name)
+    if sliced:
+        c["imageType"] = "Sliced"
+    if not raycast:
+        c["raycastTarget"] = False
+    return c
+
+
+def with_alpha(color, alpha):
+    return color + "%02X" % int(round(alpha * 255))
+
+
+def text(value="", size=48, color=WHITE, align="MiddleCenter", wrap=False):
+    return {"type": "Text", "text": value, "font": FONT, "fontSize": size, "color": color,
+            "alignment": align, "wrapping": wrap, "raycastTarget": False, "spriteAtlas": ATLAS}
+
+
+def localized(key, params=None):
+    if params is None:
+        return {"type": "LocalizedTextMeshProUgui", "localizedText": key}
+    return {"type": "LocalizedTextMeshProUgui",
+            "localizedText": {"localizedEntry": {"localizedStringKey": key},
+                              "localizedTextParams": [{"rawString": p} for p in params]}}
+
+
+def call(target, component, method, arg=None):
+    c = {"target": target, "component": component, "method": method}
+    if arg is not None:
+        c["arg"] = arg
+    return c
+
+
+def button(calls=None, color=WHITE):
+    return {"type": "Button", "onClick": calls or [], "normalColor": color}
+
+
+def obj(name, components, children=None, active=True, id=None):
+    o = {"name": name}
+    if id:
+        o["id"] = id
+    if not active:
+        o["active"] = False
+    o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def label(name, key, pos, size, font=48, color=WHITE, align="MiddleCenter", anchor=(0.5, 0.5),
+          params=None, active=True, wrap=False):
+    """A localized text element."""
+    return obj(name, [rect(pos, size, anchor), text("", font, color, align, wrap), localized(key, params)],
+               active=active)
+
+
+def plain(name, value, pos, size, font=48, color=WHITE, align="MiddleCenter", anchor=(0.5, 0.5),
+          active=True, id=None, pivot=(0.5, 0.5)):
+    """A text element the code writes (numbers, cash)."""
+    return obj(name, [rect(pos, size, anchor, pivot=pivot), text(value, font, color, align)],
+               active=active, id=id)
+
+
+def pic(name, sprite_name, pos, size, color=WHITE, anchor=(0.5, 0.5), active=True, id=None,
+        pivot=(0.5, 0.5), raycast=False):
+    return obj(name, [rect(pos, size, anchor, pivot=pivot), image(sprite_name, color, raycast=raycast)],
+               active=active, id=id)
+
+
+def push_button(name, key, pos, size, color, calls=None, active=True, id=None, font=52, icon=None,
+                anchor=(0.5, 0.5), extra_children=None):
+    children = []
+    if icon:
+        children.append(pic("Icon", icon, (-size[0] / 2 + 70, 0), (80, 80)))
+        children.append(label("Label", key, (40, 0), (size[0] - 150, size[1]), font))
+    elif key:
+        children.append(label("Label", key, (0, 0), size, font))
+    children += extra_children or []
+    return obj(name, [rect(pos, size, anchor), image("button", color, sliced=True), button(calls)],
+               children, active=active, id=id)
+
+
+def dim(alpha=0.6):
+    return obj("Dim", [stretch(), image(None, DARK, alpha=alpha)])
+
+
+# --- main menu -------------------------------------------------------------------------------
+
+UPGRADES = [("Tires", "TiresLevel", "upgrade.tires", -340),
+            ("Power", "PowerLevel", "upgrade.power", 0),
+            ("CashBonus", "CashBonusLevel", "upgrade.cash_bonus", 340)]
+
+
+def upgrade_button(name, key, caption, x):
+    me = "up" + name
+    bars = [obj("Bar%d" % i, [rect((-100 + 50 * i, 30), (40, 60)), image("bar", GOLD, sliced=True,
+                                                                          raycast=False)])
+            for i in range(5)]
+    bar_ids = []
+    for i, b in enumerate(bars):
+        b["id"] = "%sBar%d" % (me, i)
+        bar_ids.append(b["id"])
+    counter = plain("Counter", "1", (0, 0), (90, 90), 44, DARK, id=me + "Counter")
+    badge = obj("Badge", [rect((120, 190), (90, 90)), image("circle", GOLD, raycast=False)], [counter])
+    basic = obj("BasicButton", [rect((0, -110), (280, 100)), image("button", GREEN, sliced=True,
+                                                                    raycast=False)],
+                [plain("PriceLabel", "300<sprite index=0>", (0, 0), (260, 90), 46)])
+    video = obj("VideoButton", [rect((0, -110), (280, 100)), image("button", ORANGE, sliced=True,
+                                                                    raycast=False)],
+                [pic("Icon", "video", (-90, 0), (70, 70)), label("Label", "upgrade.free", (35, 0),
+                                                                 (180, 90), 44)],
+                active=False)
+    shine = obj("Shine", [rect((0, 0), (0, 0), (0, 0), (1, 1)),
+                          image("button", with_alpha(WHITE, 0), sliced=True, raycast=False)],
+                id=me + "Shine")
+    return obj(name, [rect((x, 0), (300, 420)), image("button", "#3A4050", sliced=True),
+                      button([call(me, "UpdateButtonScript", "BuyUpgrade"),
+                              call("ui", "UIController", "UpdateButtons")]),
+                      {"type": "UpdateButtonScript", "UpgradeKey": key, "UpgradeBars": bar_ids,
+                       "LevelCounter": me + "Counter", "ShineOverlay": me + "Shine"},
+                      {"type": "UpgradeButtonSound"}],
+               [label("Title", caption, (0, 140), (280, 60), 40)] + bars + [badge, basic, video, shine],
+               id=me)
+
+
+def main_menu():
+    start = obj("StartButton", [stretch(), image(None, with_alpha(WHITE, 0)),
+                                {"type": "PointerTrigger"}], id="startButton")
+    top = [
+        plain("Cash", "0<sprite index=0>", (-40, -60), (600, 100), 64, GOLD, "MiddleRight", (1, 1),
+              id="cashLabel", pivot=(1, 0.5)),
+        obj("SettingsButton", [rect((90, -90), (120, 120), (0, 1)), image("button", "#3A4050", sliced=True),
+                               button([call("ui", "UIController", "SwitchSettingsScreenActive")])],
+            [pic("Icon", "gear", (0, 0), (80, 80))]),
+        label("LevelLabel", "menu.level", (0, -220), (900, 110), 84, WHITE, anchor=(0.5, 1),
+              params=["1"]),
+        label("BonusLevelText", "menu.bonus_level", (0, -320), (900, 80), 56, GOLD, anchor=(0.5, 1),
+              active=False),
+        obj("Target", [rect((0, -430), (600, 130), (0.5, 1))],
+            [label("Caption", "menu.target", (-160, 0), (260, 80), 48, WHITE, "MiddleRight"),
+             obj("Icon", [rect((30, 0), (96, 96)), image("obstacle", raycast=False)], id="targetIcon"),
+             plain("Count", " X9", (150, 0), (200, 90), 60, WHITE, "MiddleLeft", id="targetCount")]),
+        label("TapToStart", "menu.tap_to_start", (0, 40), (1000, 110), 80),
+        obj("Hint", [rect((0, -90), (96, 96)), image("hand", raycast=False)]),
+        obj("CrossPromo", [rect((-330, 620), (300, 300), (0.5, 0))], id="crossPromo"),
+        obj("BottomBar", [rect((0, 260), (1040, 440), (0.5, 0))],
+            [upgrade_button(*u) for u in UPGRADES], id="bottomBar"),
+    ]
+    return obj("Menu", [stretch()], [start] + top, id="menu")
+
+
+# --- in-level display ---------------------------------------------------------------------------
+
+def hud():
+    turbo = obj("TurboBar", [rect((0, 420), (640, 70), (0.5, 0)), {"type": "TurboBar", "mask": "turboMask"}],
+                [obj("Frame", [rect((0, 0), (660, 90)), image("button", with_alpha(DARK, 0.7), sliced=True,
+                                                               raycast=False)]),
+                 obj("Mask", [rect((0, 0), (640, 70), (0, 0.5), pivot=(0, 0.5)),
+                              image("button", ORANGE, sliced=True, raycast=False)], id="turboMask"),
+                 label("Caption", "hud.boost", (0, 80), (400, 60), 40)],
+                active=False, id="turboBar")
+    tutorial = obj("TutorialBar", [rect((0, 600), (1000, 300), (0.5, 0)),
+                                   {"type": "TutorialBarScript", "wheelImage": "tutorialWheel",
+                                    "handAndWheel": "tutorialHand"}],
+                   [label("Caption", "hud.steer_hint", (0, 150), (900, 70), 48),
+                    obj("HandAndWheel", [rect((0, 0), (200, 200))],
+                        [obj("Wheel", [rect((0, 20), (150, 150)), image("wheel", WHITE, raycast=False)],
+                             id="tutorialWheel"),
+                         pic("Hand", "hand", (20, -60), (110, 110))], id="tutorialHand")],
+                   active=False, id="tutorialBar")
+    skip = push_button("SkipButton", "hud.skip", (-150, -90), (240, 110), "#3A4050", anchor=(1, 1),
+                       active=False, id="skipButton", font=44)
+    distance = plain("Distance", "0.00m", (0, -140), (900, 110), 72, WHITE, anchor=(0.5, 1),
+                     active=False, id="distLabel")
+    return obj("Hud", [stretch()], [distance, tutorial, turbo, skip])
+
+
+# --- new-car screen ---------------------------------------------------------------------------
+
+def new_car_screen():
+    background = obj("Background", [rect((0, 0), (980, 1100)), image("panel", "#2A2F3A", sliced=True)],
+                     [label("Title", "newcar.title", (0, 430), (900, 120), 90, GOLD),
+                      obj("CarImage", [rect((0, 130), (192, 96)), image("car_0", raycast=False)]),
+                      push_button("VideoButton", "newcar.claim", (0, -200), (600, 140), ORANGE,
+                                  [call("ui", "UIController", "ShowAdForCar", False)], icon="video"),
+                      push_button("CollectButton", "newcar.claim", (0, -200), (600, 140), GREEN,
+                                  [call("ui", "UIController", "ShowAdForCar", True)], active=False),
+                      push_button("SkipButton", "newcar.no_thanks", (0, -400), (460, 110), "#3A4050",
+                                  [call("ui", "UIController", "SkipNewCar")], font=44)])
+    return obj("NewCar", [stretch()], [dim(0.75), background], active=False, id="newCar")
+
+
+# --- end screen ---------------------------------------------------------------------------------
+
+def progress_bar():
+    y = 0
+    children = [
+        obj("Track", [rect((0, y), (820, 36)), image("button", with_alpha(WHITE, 0.25), sliced=True,
+                                                     raycast=False)]),
+        obj("Wypelnienie", [rect((-400, y), (0, 36)), image("button", GREEN, sliced=True, raycast=False)]),
+        obj("PoczatekPaska", [rect((-400, y), (16, 60)), image("marker", WHITE, raycast=False)]),
+        obj("KoniecPaska", [rect((400, y), (16, 60)), image("marker", WHITE, raycast=False)]),
+        obj("DolnaKropka", [rect((-400, y - 50), (30, 30)), image("circle", WHITE, raycast=False)]),
+        obj("GornaKropka", [rect((-400, y + 50), (30, 30)), image("circle", WHITE, raycast=False)]),
+        obj("DolnyZnacznik", [rect((-400, y - 40), (20, 44)), image("marker", GOLD, raycast=False)]),
+        obj("ZnacznikBest", [rect((-400, y - 90), (150, 50)), image("button", GOLD, sliced=True,
+                                                                    raycast=False)],
+            [label("Label", "end.best", (0, 0), (150, 50), 32, DARK)]),
+        obj("Dymek", [rect((-400, y + 140), (300, 140)), image("bubble", WHITE, sliced=True, raycast=False)],
+            [obj("Przeszkoda", [rect((0, 10), (96, 96)), image("obstacle", raycast=False)]),
+             obj("Licznik", [rect((0, 10), (160, 90)), text("0X", 64, DARK)])]),
+    ]
+    return obj("ProgressBar", [rect((0, 620), (820, 60))], children, id="progressBar")
+
+
+DIAL_LABELS = [(2, 87), (3, 1.5), (4, -56), (5, -94), (6, -123.5)]
+
+
+def multiplier():
+    import math
+    labels = []
+    for m, z in DIAL_LABELS:
+        a = math.radians(90 + z)
+        labels.append(plain("X%d" % m, "x%d" % m, (round(math.cos(a) * 118), round(math.sin(a) * 118)),
+                            (90, 60), 38, WHITE))
+    dial = obj("Dial", [rect((0, 80), (300, 300)), image("dial", raycast=False),
+                        {"type": "EndScreenAdBonusScript", "arrow": "arrow", "cash": "multiplied"}],
+               labels + [obj("Arrow", [rect((0, 0), (36, 170), pivot=(0.5, 14 / 170)),
+                                       image("arrow", raycast=False)], id="arrow")],
+               id="endBonus")
+    ad_button = push_button("AdButton", "end.multiply", (0, -230), (700, 140), ORANGE,
+                            [call("ui", "UIController", "ShowEndScreenAd")], icon="video", font=48,
+                            extra_children=[])
+    ad_collect = obj("AdCollectButton", [rect((0, -230), (700, 140)), image("button", GREEN, sliced=True),
+                                         button()],
+                     [plain("AdReward", "0<sprite index=0>", (0, 0), (660, 120), 64)],
+                     active=False, id="adCollectButton")
+    return obj("Licznik", [rect((0, -130), (900, 520))],
+               [dial, plain("Multiplied", "0<sprite index=0>", (0, -80), (600, 80), 56, GOLD, id="multiplied"),
+                ad_button, ad_collect])
+
+
+def end_screen():
+    grid = obj("CarGrid", [rect((0, -620), (1000, 170)),
+                           {"type": "GridLayout", "cellSize": [210, 130], "spacing": [20, 20], "columns": 4,
+                            "centre": True},
+                           {"type": "ButtonGridScript", "buttonPrefab": "templates/ui/CarButton"}],
+               id="carGrid")
+    children = [
+        dim(0.7),
+        obj("Cup", [rect((0, -220), (160, 160), (0.5, 1)), image("cup", raycast=False)], active=False),
+        label("Congratulations", "end.congratulations", (0, -360), (1000, 100), 72, GOLD, anchor=(0.5, 1),
+              active=False),
+        obj("Reward", [rect((0, 400), (900, 120)), text("", 96, GOLD),
+                       localized("end.reward", ["0"])], id="endCash"),
+        progress_bar(),
+        multiplier(),
+        push_button("CollectButton", "end.collect", (0, -470), (460, 120), "#3A4050", id="collectButton",
+                    font=48),
+        push_button("NextLevelButton", "end.next", (0, -470), (560, 140), GREEN, active=False,
+                    id="nextLevelButton"),
+        push_button("NextStageButton", "end.next_stage", (0, -800), (460, 110), BLUE, active=False,
+                    id="nextStageButton", font=44),
+        grid,
+    ]
+    return obj("EndScreen", [stretch()], children, active=False, id="endScreen")
+
+
+# --- offline earnings, rate us, settings, notice ----------------------------------------------------
+
+def offline_screen():
+    collect = obj("Collect", [rect((0, -120), (600, 140)), image("button", GREEN, sliced=True),
+                              button([call("ui", "UIController", "OfflineCollect", False)])],
+                  [label("Label", "offline.collect", (0, 100), (600, 60), 40),
+                   plain("Coins", "0 <sprite index=0>", (0, 0), (560, 120), 64)])
+    more = push_button("VideoCollect", "offline.collect_more", (0, -330), (600, 130), ORANGE,
+                       [call("ui", "UIController", "OfflineCollect", True)], icon="video", font=44)
+    background = obj("Background", [rect((0, 0), (900, 900)), image("panel", "#2A2F3A", sliced=True)],
+                     [label("Title", "offline.title", (0, 330), (860, 110), 72, GOLD),
+                      pic("Coin", "cash", (0, 130), (160, 160)), collect, more])
+    return obj("Offline", [stretch()], [dim(0.75), background], active=False, id="offline")
+
+
+def rate_us_screen():
+    stars = [pic("Star%d" % i, "star", (-240 + 120 * i, 0), (100, 100)) for i in range(5)]
+    safe = obj("Safe", [rect((0, 120), (860, 300))],
+               [label("Title", "rate.title", (0, 40), (860, 110), 64, GOLD)], active=False)
+    unsafe = obj("Unsafe", [rect((0, 120), (860, 300))],
+                 [label("Title", "rate.title", (0, 120), (860, 100), 64, GOLD),
+                  obj("Stars", [rect((0, 0), (600, 100))], stars),
+                  label("Text", "rate.text", (0, -110), (820, 80), 44, WHITE, wrap=True)])
+    background = obj("Background", [rect((0, 0), (920, 900)), image("panel", "#2A2F3A", sliced=True)],
+                     [safe, unsafe,
+                      push_button("RateButton", "rate.rate", (0, -170), (560, 140), GREEN,
+                                  [call("ui", "UIController", "OnRateUsButton")]),
+                      push_button("LaterButton", "rate.later", (0, -350), (400, 110), "#3A4050", font=44)])
+    return obj("RateUs", [stretch()], [dim(0.75), background], active=False, id="rateUs")
+
+
+def settings_screen():
+    menu = obj("SettingsMenu", [rect((0, 0), (860, 900)), image("panel", "#2A2F3A", sliced=True)],
+               [label("Title", "settings.title", (0, 350), (800, 110), 72, GOLD),
+                obj("LastCenter", [rect((0, 30), (760, 140))]),
+                obj("Bottom", [rect((0, -250), (760, 200))],
+                    [obj("CloseButton", [rect((0, 0), (160, 160)), image("circle", GREEN),
+                                         button([call("ui", "UIController", "SwitchSettingsScreenActive")])],
+                         [pic("Icon", "check", (0, 0), (130, 130))])])])
+    vibration = obj("Vibration", [rect((0, 140), (640, 130)), image("button", BLUE, sliced=True),
+                                  button([call("ui", "UIController", "SwitchHaptics")])],
+                    [pic("Icon", "vibration", (-250, 0), (90, 90)),
+                     label("Label", "settings.vibration", (-20, 0), (340, 100), 48, WHITE, "MiddleLeft"),
+                     label("HapticsON", "settings.on", (230, 0), (150, 100), 48, GREEN),
+                     label("HapticsOFF", "settings.off", (230, 0), (150, 100), 48, RED, active=False)])
+    return obj("Settings", [stretch()], [dim(0.75), menu, vibration], active=False, id="settings")
+
+
+def notice():
+    return obj("Notice", [rect((0, 0), (900, 200)), image("panel", DARK, sliced=True, raycast=False),
+                          {"type": "NoAdScript", "_text": "noticeText", "_image": "notice"}],
+               [obj("Text", [rect((0, 0), (840, 180)), text("", 46, WHITE, wrap=True),
+                             localized("ad.not_available")], id="noticeText")],
+               active=False, id="notice")
+
+
+# --- the car grid's button -----------------------------------------------------------------------
+
+CAR_COUNT = [3, 3, 4, 3, 4, 4]  # per scene index, as the game's constants
+HOVER_SCENE = 3                 # the scene whose cars hover
+VARIANTS = 2
+
+
+def car_button():
+    scenes = []
+    for scene, count in enumerate(CAR_COUNT):
+        shape = "hover" if scene == HOVER_SCENE else "car"
+        variants = []
+        for variant in range(VARIANTS):
+            cars = [{"on": sprite("%s_%d" % (shape, (car + variant) % 4)), "off": sprite("%s_grey" % shape)}
+                    for car in range(count)]
+            variants.append({"spritesByCarId": cars})
+        scenes.append({"spritesByVariant": variants})
+    return obj("CarButton", [rect((0, 0), (210, 130)), image("button", "#3A4050", sliced=True),
+                             button([call("self", "ChangeCarButton", "OnClick")]),
+                             {"type": "ChangeCarButton", "spritesByLevelCarAndVariant": scenes,
+                              "GrayCar": "gray", "ColorCar": "color", "Lock": "lock", "AdIcon": "adIcon",
+                              "CarChosen": "chosen"}],
+               [obj("ColorCar", [rect((0, 0), (192, 96)), image("car_0", raycast=False)], id="color"),
+                obj("GrayCar", [rect((0, 0), (192, 96)), image("car_grey", raycast=False)], id="gray"),
+                pic("Lock", "lock", (0, 0), (64, 64), id="lock"),
+                pic("AdIcon", "video", (70, 40), (56, 56), id="adIcon"),
+                pic("CarChosen", "check", (80, 45), (50, 50), active=False, id="chosen")],
+               id="self")
+
+
+def level_ui():
+    controller = {
+        "type": "UIController",
+        "obstacleSprite": sprite("obstacle"), "bonusLevelObstacleSprite": sprite("obstacle_bonus"),
+        "endScreenSprite": sprite("obstacle"), "bonusLevelEndScreenSprite": sprite("obstacle_bonus"),
+        "carToUnlockSprites": [{"sprites": [sprite("car_%d" % ((i + v) % 4)) for i in range(1, 4)]}
+                               for v in range(VARIANTS)],
+        "menuTargetLabel": "targetCount", "menuTargetImage": "targetIcon",
+        "mainMenuScreen": "menu", "mainMenuBottomBar": "bottomBar", "mainMenuCrossPromo": "crossPromo",
+        "bonusLevelText": "ui/Menu/BonusLevelText", "distLabel": "distLabel", "cashLabel": "cashLabel",
+        "endScreeenButttonGrid": "carGrid", "endScreen": "endScreen", "endScreenCashLabel": "endCash",
+        "endScreenProgressBar": "progressBar", "nextLevelButton": "nextLevelButton",
+        "collectButton": "collectButton", "AdCollectButton": "adCollectButton",
+        "tutorialBar": "tutorialBar", "upgradeButtons": ["upTires", "upPower", "upCashBonus"],
+        "skipButton": "skipButton", "startButton": "startButton", "nextStageButton": "nextStageButton",
+        "noAdPopup": "notice", "NewCarUnlockedScreen": "newCar", "endBonus": "endBonus",
+        "SettingsScreen": "settings", "offlineRewardScreen": "offline", "RateUsScreen": "rateUs",
+        "levelLabel": "ui/Menu/LevelLabel", "turboBar": "turboBar",
+    }
+    return {
+        "//": "Written by tools/ui-content/make_level_ui.py; edit the script, not this file.",
+        "name": "LevelUI", "id": "ui",
+        "components": [
+            {"type": "Canvas", "sortingOrder": 10},
+            {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1080, 1920],
+             "matchWidthOrHeight": 1.0},
+            controller,
+        ],
+        "children": [main_menu(), hud(), end_screen(), new_car_screen(), offline_screen(), rate_us_screen(),
+                     settings_screen(), notice()],
+    }
+
+
+def main():
+    content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
+        os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
+    out = os.path.join(content, "templates", "ui")
+    os.makedirs(out, exist_ok=True)
+    for name, doc in (("LevelUI", level_ui()), ("CarButton", car_button())):
+        if name == "CarButton":
+            doc = dict({"//": "Written by tools/ui-content/make_level_ui.py; edit the script, not this file."},
+                       **doc)
+        with open(os.path.join(out, name + ".json"), "w") as f:
+            json.dump(doc, f, indent=1, ensure_ascii=False)
+            f.write("\n")
+    print("wrote", out)
+
+
+if __name__ == "__main__":
+    main()
