@@ -27,6 +27,7 @@
 #endif
 #ifdef RAMPLINE_GAME_AVAILABLE
 #include "game/GameTypes.h"
+#include "game/autoplay/Autoplay.h"
 #include "game/level/LevelState.h"
 #endif
 
@@ -140,6 +141,16 @@ std::vector<std::pair<std::string, std::string>> VisibleUiTexts(engine::Engine& 
 #else
   (void)engine;
   return {};
+#endif
+}
+
+bool InstallAutoplayBot(engine::Engine& engine) {
+#ifdef RAMPLINE_GAME_AVAILABLE
+  game::InstallAutoplay(engine);
+  return true;
+#else
+  (void)engine;
+  return false;
 #endif
 }
 

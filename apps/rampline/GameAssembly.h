@@ -27,6 +27,10 @@ void StartFramework(engine::Engine& engine, const std::string& dataDir, bool bat
 // offscreen to none, with a log line).
 Presentation InstallSystems(engine::Engine& engine, Presentation presentation, int width, int height);
 
+// The autoplay bot (presses start, drives, boosts, buys upgrades; one line per attempt).
+// False when this build has no game layer.
+bool InstallAutoplayBot(engine::Engine& engine);
+
 // A tap on a UI object by path (input scripts, autoplay); false when nothing is there.
 bool PressUiObject(engine::Engine& engine, std::string_view path);
 // Path and text of the active UI objects that show text, in drawing order.

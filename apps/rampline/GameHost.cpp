@@ -37,6 +37,10 @@ bool GameHost::Boot(std::vector<InputEvent> script) {
                                                        : Presentation::Offscreen;
   InstallSystems(e, wanted, settings_.width, settings_.height);
   StartFramework(e, settings_.dataDir.string(), settings_.headless);
+  if (settings_.autoplay && !InstallAutoplayBot(e)) {
+    engine::EngineLog::Error("--autoplay: this build has no game to play");
+    return false;
+  }
   if (!e.LoadSceneNow(kBootScene)) {
     engine::EngineLog::Error("cannot start: the boot scene did not load");
     return false;

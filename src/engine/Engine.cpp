@@ -57,11 +57,13 @@ Engine* Engine::Current() { return gCurrent; }
 // Component bookkeeping
 
 void Engine::RegisterComponent(Component& component) {
+  ++componentGeneration_;
   component.liveIndex_ = live_.size();
   live_.push_back(&component);
 }
 
 void Engine::ForgetComponent(Component& component) {
+  ++componentGeneration_;
   if (component.liveIndex_ < live_.size() && live_[component.liveIndex_] == &component) {
     live_[component.liveIndex_] = nullptr;
     liveHasHoles_ = true;

@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Assets.h"
@@ -117,6 +119,25 @@ class Engine {
     return out;
   }
   void ForEachRoot(const std::function<void(SceneObject&)>& visit);
+  // Every live component of type T, active or not, in creation order, from an index
+  // rebuilt only when components come or go: for systems that look every frame.
+  template <class T>
+  std::vector<T*> ComponentsOfType() {
+    TypeIndex& index = typeIndex_[std::type_index(typeid(T))];
+    if (index.generation != componentGeneration_) {
+      index.items.clear();
+      for (Component* c : live_) {
+        if (c && dynamic_cast<T*>(c)) index.items.push_back(c);
+      }
+      index.generation = componentGeneration_;
+    }
+    std::vector<T*> out;
+    out.reserve(index.items.size());
+    for (Component* c : index.items) {
+      if (!c->IsDestroyRequested()) out.push_back(static_cast<T*>(c));
+    }
+    return out;
+  }
 
   // Systems.
   template <class T>
@@ -189,6 +210,12 @@ class Engine {
   std::shared_ptr<SceneLoadOperation> pendingLoad_;
 
   std::vector<Component*> live_;  // every attached component, in creation order
+  struct TypeIndex {
+    uint64_t generation = 0;
+    std::vector<Component*> items;
+  };
+  std::unordered_map<std::type_index, TypeIndex> typeIndex_;
+  uint64_t componentGeneration_ = 1;  // bumps whenever a component is added or removed
   bool liveHasHoles_ = false;
   std::vector<Handle<SceneObject>> destroyQueue_;
   std::vector<Handle<Component>> componentDestroyQueue_;

@@ -62,9 +62,11 @@ void AudioSystem::LateFrame(Engine& engine) {
   const float dt = engine.time().unscaledDeltaTime();
   Mat4 worldToListener(1.f);
   Vec3 listenerPos{0.f};
-  if (auto* listener = engine.FindObjectOfType<AudioListener>(); listener && listener->enabled()) {
+  for (AudioListener* listener : engine.ComponentsOfType<AudioListener>()) {
+    if (!listener->IsActiveAndEnabled()) continue;
     worldToListener = listener->transform().worldToLocalMatrix();
     listenerPos = listener->transform().position();
+    break;
   }
   Vec3 listenerVelocity{0.f};
   if (hasListenerPos_ && dt > 0.f) listenerVelocity = (listenerPos - lastListenerPos_) / dt;

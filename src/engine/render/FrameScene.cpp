@@ -18,7 +18,7 @@ const Material& DefaultMaterial() {
 
 FrameScene FrameScene::Gather(Engine& engine) {
   FrameScene frame;
-  for (Camera* c : engine.FindObjectsOfType<Camera>()) {
+  for (Camera* c : engine.ComponentsOfType<Camera>()) {
     if (c->IsActiveAndEnabled()) frame.cameras.push_back(c);
   }
   std::stable_sort(frame.cameras.begin(), frame.cameras.end(),
@@ -27,7 +27,7 @@ FrameScene FrameScene::Gather(Engine& engine) {
                      if (at != bt) return at;
                      return a->depth < b->depth;
                    });
-  for (MeshRenderer* r : engine.FindObjectsOfType<MeshRenderer>()) {
+  for (MeshRenderer* r : engine.ComponentsOfType<MeshRenderer>()) {
     if (!r->IsActiveAndEnabled()) continue;
     const MeshFilter* filter = r->sceneObject().GetComponent<MeshFilter>();
     if (!filter) continue;
@@ -46,10 +46,10 @@ FrameScene FrameScene::Gather(Engine& engine) {
     item.mesh = std::move(mesh);
     frame.items.push_back(std::move(item));
   }
-  for (ParticleSystem* p : engine.FindObjectsOfType<ParticleSystem>()) {
+  for (ParticleSystem* p : engine.ComponentsOfType<ParticleSystem>()) {
     if (p->IsActiveAndEnabled() && p->particleCount() > 0) frame.particles.push_back(p);
   }
-  for (Light* l : engine.FindObjectsOfType<Light>()) {
+  for (Light* l : engine.ComponentsOfType<Light>()) {
     if (l->IsActiveAndEnabled()) {
       frame.light = l;
       break;

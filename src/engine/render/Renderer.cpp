@@ -16,7 +16,7 @@ Renderer* Renderer::Of(Engine& engine) { return engine.GetSystem<Renderer>(); }
 
 void Renderer::LateFrame(Engine& engine) {
   const float dt = engine.time().deltaTime();
-  for (ParticleSystem* p : engine.FindObjectsOfType<ParticleSystem>()) {
+  for (ParticleSystem* p : engine.ComponentsOfType<ParticleSystem>()) {
     if (p->IsActiveAndEnabled()) p->Simulate(dt);
   }
 }

@@ -47,7 +47,7 @@ void Visit(SceneObject& object, const UiFrame& frame, std::optional<PixelRect> c
 
 void WalkUi(Engine& engine, const std::function<void(const UiVisit&)>& visit) {
   std::vector<Canvas*> canvases;
-  for (Canvas* c : engine.FindObjectsOfType<Canvas>()) {
+  for (Canvas* c : engine.ComponentsOfType<Canvas>()) {
     if (c->IsActiveAndEnabled() && c->isRootCanvas()) canvases.push_back(c);
   }
   std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
