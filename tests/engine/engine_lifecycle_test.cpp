@@ -137,6 +137,20 @@ TEST_F(Lifecycle, DelayedDestroyWaitsForScaledOrRealTime) {
   EXPECT_FALSE(scaledHandle);
 }
 
+TEST_F(Lifecycle, ComponentsOfTypeFollowsAddsAndDestroys) {
+  auto* a = engine->CreateObject("A")->AddComponent<Recorder>();
+  EXPECT_EQ(engine->ComponentsOfType<Recorder>(), (std::vector<Recorder*>{a}));
+  SceneObject* hidden = engine->CreateObject("B");
+  hidden->SetActive(false);
+  auto* b = hidden->AddComponent<Recorder>();  // inactive ones are listed too
+  EXPECT_EQ(engine->ComponentsOfType<Recorder>(), (std::vector<Recorder*>{a, b}));
+  engine->Destroy(&a->sceneObject());
+  EXPECT_EQ(engine->ComponentsOfType<Recorder>(), (std::vector<Recorder*>{b}));  // at once
+  engine->RunFrame(kFrame);
+  EXPECT_EQ(engine->ComponentsOfType<Recorder>(), (std::vector<Recorder*>{b}));
+  EXPECT_TRUE(engine->ComponentsOfType<Component>().size() == 1u);
+}
+
 TEST_F(Lifecycle, ShutdownSendsQuitThenDestroy) {
   struct Quitter : Component {
     std::vector<std::string>* out = nullptr;
