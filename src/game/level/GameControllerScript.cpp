@@ -7,6 +7,10 @@
 #include "app/AppService.h"
 #include "engine/Engine.h"
 #include "engine/EngineLog.h"
+#ifdef RAMPLINE_GAME_HAS_RENDER
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
+#endif
 #include "game/cameras/CameraSimpleOrbit.h"
 #include "game/cars/BaseCarController.h"
 #include "game/cars/SimpleCarController.h"
@@ -84,6 +88,9 @@ void GameControllerScript::OnCreate() {
 }
 
 void GameControllerScript::OnFirstFrame() {
+  // The renderer takes the scene file's sky when the scene has loaded, after the
+  // creation step chose the weather: the chosen sky goes on now.
+  ApplySky();
   Init();
   if (uiController) {
     uiController->Init(this, Constants::StageInCycle(_stageId),
@@ -415,6 +422,17 @@ void GameControllerScript::SetWeatherConditions() {
       if (camera) rain->SetParent(camera.get(), true);
     }
   }
+}
+
+void GameControllerScript::ApplySky() {
+#ifdef RAMPLINE_GAME_HAS_RENDER
+  if (_activeSkybox.empty()) return;
+  auto* renderer = engine::render::Renderer::Of(engine());
+  if (!renderer) return;
+  if (auto sky = engine().assets().TryLoad<engine::render::Material>(_activeSkybox)) {
+    renderer->settings().SetSkybox(std::move(sky));
+  }
+#endif
 }
 
 void GameControllerScript::RandomizeWeather() {

@@ -92,6 +92,8 @@ class GameControllerScript : public engine::Component {
   virtual void ApplyUpgrades();
   virtual void CreateCar(int stageId);
   virtual void SetWeatherConditions();
+  // Puts the sky the weather chose (`_activeSkybox`, a material path) on the renderer.
+  void ApplySky();
   virtual void RandomizeWeather();
   virtual void Launch() {}
 
