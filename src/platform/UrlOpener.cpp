@@ -68,8 +68,9 @@ UrlScheme ClassifyUrl(std::string_view url) {
     std::string_view text;
     UrlScheme scheme;
   };
-  for (const Prefix& p : {Prefix{"market://", UrlScheme::Market}, Prefix{"http://", UrlScheme::Http},
-                          Prefix{"https://", UrlScheme::Https}}) {
+  for (const Prefix& p :
+       {Prefix{"market://", UrlScheme::Market}, Prefix{"http://", UrlScheme::Http},
+        Prefix{"https://", UrlScheme::Https}}) {
     if (StartsWithNoCase(url, p.text)) {
       return url.size() > p.text.size() ? p.scheme : UrlScheme::Unsupported;
     }

@@ -22,15 +22,15 @@ CONTENT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
 # Tuning: where each normal level's end target stands, measured from where the
 # distance count starts (see tools/balance-report for the figures behind them).
 TARGET = {
-    "Miasteczko-przyciete": 150.0,
-    "CityStreet": 205.0,
-    "CityStreet-Vertical": 35.0,
-    "CyberpunkCity": 127.0,
+    "Miasteczko-przyciete": 60.0,
+    "CityStreet": 120.0,
+    "CityStreet-Vertical": 47.0,
+    "CyberpunkCity": 105.0,
 }
 # The horizontal courses: start-ramp (kicker) height and run-up length; the end
 # target sits on the builder's end ramp.
 KICKER = {
-    "OceanRCJ": {"height": 7.0, "length": 40.0, "runup": 30.0},
+    "OceanRCJ": {"height": 5.0, "length": 40.0, "runup": 95.0},
     "OceanScene": {"height": 5.5, "length": 30.0, "runup": 95.0},
 }
 OBSTACLES = {"Miasteczko-przyciete": 9, "CityStreet-Vertical": 10, "OceanRCJ": 14,
@@ -385,7 +385,8 @@ def common_objects(scene, ambient, skies, bonus_sky, confetti_at, scenery, floor
          "children": [shape("Balloon%d" % i, "Sphere", (-8 + i * 4, 10 + (i % 2) * 3, -20 * i),
                             (2, 2.4, 2), ["#FF4FA0", "#FFD23A", "#4FD0FF", "#9AFF4F"][i % 4])
                       for i in range(5)]},
-        level_ui(),
+        {"template": "templates/ui/LevelUI", "id": "ui"} if os.path.exists(
+            os.path.join(CONTENT, "templates/ui/LevelUI.json")) else level_ui(),
     ]
     fields = {
         "camera": "pivot/Main Camera", "uiController": "ui", "endTarget": "target",
@@ -423,7 +424,7 @@ RAMP_LIP_Z = 130.0  # the launcher stands here; the course piece starts at 97.93
 
 
 # Start ramps of the ramp scenes: length of the straight slope and height of the lip.
-RAMP_SHAPE = {"Miasteczko-przyciete": (45.0, 8.0), "CityStreet": (25.0, 5.0)}
+RAMP_SHAPE = {"Miasteczko-przyciete": (45.0, 8.0), "CityStreet": (45.0, 12.0)}
 
 
 def ramp_profile(scene):
@@ -433,15 +434,21 @@ def ramp_profile(scene):
         slope, lip_height = (float(v) for v in os.environ["SHAPE"].split(","))
     pts = arc_profile((48.0, 0.0), -20.0, [(slope, 0.0), (40.0, 35.0), (2.0, 0.0)])
     end_z, end_y = pts[-1]
-    return [(z - end_z, y - end_y + lip_height) for z, y in pts], int(math.ceil(slope))
+    return [(z - end_z, y - end_y + lip_height) for z, y in pts], int(math.ceil(slope)) + 1
+
+
+# How far below the driving surface the solid safety net under a ramp's turn lies:
+# deep enough that a car on compressed springs does not scrape it, close enough to
+# catch one whose springs bottom out.
+NET_DEPTH = float(os.environ.get("NET", "0.6"))
 
 
 def start_ramp_object(name, lip_z, profile, slope_points, spawn_id, width=8.0, color="#B0A48C"):
     # The car's body ignores the straight slope (the wheels alone carry it there);
     # the turn and the kicker are solid for it too, so a hard compression cannot
     # drop it through the surface.
-    verts, tris = profile_mesh(profile[:slope_points + 2], width)
-    kverts, ktris = profile_mesh(profile[slope_points + 1:], width)
+    verts, tris = profile_mesh(profile[:slope_points + 1], width)
+    kverts, ktris = profile_mesh([(z, y - NET_DEPTH) for z, y in profile[slope_points:]], width)
     top_z, top_y = profile[0]
     lip_z_local, lip_y = profile[-1]
     supports = [shape("Support%d" % i, "Box", (0, (y - 0.6) / 2, z), (width * 0.6, max(0.1, y - 0.6), 1.2),
@@ -542,6 +549,9 @@ VERTICAL_AT = (0.0, -0.05, -91.3)
 # The street of the vertical scene lies a little above height 0, so that a car
 # resting on it still counts a height above the start of the measure.
 VERTICAL_FLOOR = 0.3
+VERTICAL_SPAWN_Z = float(os.environ.get("VSPAWN", "-45"))
+# The curve's safety net lies deeper than a start ramp's: the car meets the curve fast.
+VERTICAL_NET_DEPTH = float(os.environ.get("VNET", "1.5"))
 
 
 def vertical_local(world_y):
@@ -550,9 +560,8 @@ def vertical_local(world_y):
 
 def vertical_ramp_template(scene):
     # Authored at full size; the level places the copy at z -91.3 and scales it to 0.7.
-    # A flat pad ("RAMP", which the car's body ignores) leads into a wide curve that
-    # turns the car 60 degrees upward; the launcher sits on its lip.
-    radius = 70.0
+    # A wide curve turns the car 60 degrees upward; the launcher sits on its lip.
+    radius = float(os.environ.get("VRADIUS", "85"))
     turn = 60.0
     base = vertical_local(VERTICAL_FLOOR)
     curve = arc_profile((0.0, base), 0.0, [(radius * math.radians(turn), turn)])
@@ -561,11 +570,13 @@ def vertical_ramp_template(scene):
     n = OBSTACLES[scene]
     target = TARGET[scene]
     column_z = lip_z - 18.0  # the climb leans on down the course
+    # The car's body ignores the curve ("RAMP"): the wheels carry it up; a solid net a
+    # little below catches a car whose springs bottom out.
     children = [
-        {"name": "RAMP", "position": vec(0, base - 0.25, 20),
-         "components": [{"type": "BoxCollider", "size": [10, 0.5, 40]}],
-         "children": [shape("Pad", "Box", (0, 0, 0), (10, 0.5, 40), "#7A808A")]},
-        {"name": "Curve", "components": [{"type": "MeshCollider", "vertices": verts, "triangles": tris}]},
+        {"name": "RAMP", "components": [{"type": "MeshCollider", "vertices": verts, "triangles": tris}]},
+        {"name": "Net", "components": [{"type": "MeshCollider", "triangles": tris,
+                                        "vertices": [[x, y - VERTICAL_NET_DEPTH / VERTICAL_SCALE, z]
+                                                     for x, y, z in verts]}]},
     ]
     children += profile_visual(curve, 10.0, "#8A909A")
     children.append(shape("Tower", "Box", (0, lip_y / 2, lip_z - 12), (26, lip_y, 16), "#5A6270"))
@@ -601,9 +612,9 @@ def write_vertical_scene(scene):
                                   "materials/sky/Bonus", (0, 2, -100),
                                   scenery_template("CityStreet", "A city street between office blocks.",
                                                    street_scenery()), floor=VERTICAL_FLOOR)
-    objs.append({"name": "SpawnPoint", "id": "spawn", "position": [0, VERTICAL_FLOOR + 0.9, -30]})
+    objs.append({"name": "SpawnPoint", "id": "spawn", "position": [0, VERTICAL_FLOOR + 0.9, VERTICAL_SPAWN_Z]})
     # The end target hangs over the climb at the target height: a wide trigger slab.
-    lip_z = -91.3 + 0.7 * (-70.0 * math.sin(math.radians(60.0)))
+    lip_z = -91.3 + 0.7 * (-float(os.environ.get("VRADIUS", "85")) * math.sin(math.radians(60.0)))
     objs.append(trigger("EndTarget", (0, TARGET[scene], lip_z - 0.7 * 18.0), (40, 4, 90),
                         [{"type": "EndTarget", "isVertical": True}],
                         children=[shape("Disc", "Cylinder", (0, 0, 0), (8, 0.3, 8), "#E03030",
@@ -644,6 +655,8 @@ def write_horizontal_scene(scene):
                         "obstaclePrefabs": ["templates/course/obstacles/Buoy%d" % i for i in range(3)],
                         "bonusLevelPrefab": "templates/course/obstacles/BonusGate"}],
         "children": profile_visual(pts, 8.0, "#C8B070") + [
+            {"name": "Net", "components": [{"type": "MeshCollider", "triangles": tris,
+                                            "vertices": [[x, y - NET_DEPTH, z] for x, y, z in verts]}]},
             trigger("Launcher", (0, h + 1.5, 0.5), (12, 5, 2.0), [{"type": "RampLauncher"}])]}
     end_ramp = {"name": "EndRamp", "id": "endRamp", "position": vec(0, 0, end_ramp_z),
                 "children": [shape("Deck", "Box", (0, 0.5, -8), (14, 1, 20), "#C8B070"),
@@ -688,11 +701,16 @@ def write_horizontal_scene(scene):
 # ---------------------------------------------------------------------------
 # Cyberpunk scene
 
+HOVER_RAMP = (8.0, 60.0)  # height of the lip, length of the incline
+
+
 def write_cyberpunk_scene(scene):
     slug = scene
     target = TARGET[scene]
     # A long, gentle incline: the hover lift has to follow it at full speed.
-    h, length = 10.0, 75.0
+    h, length = HOVER_RAMP
+    if os.environ.get("CYBER"):
+        h, length = (float(v) for v in os.environ["CYBER"].split(","))
     pts = arc_profile((0.0, 0.0), 0.0, [(length * 1.01, math.degrees(math.atan2(2 * h, length)))])
     # Authored facing +z: the level turns the copy by 180 degrees.
     pts = [(-z, y) for z, y in pts]

@@ -150,6 +150,10 @@ def upgrade_button(name, key, caption, x):
     bars = [obj("Bar%d" % i, [rect((-100 + 50 * i, 30), (40, 60)), image("bar", GOLD, sliced=True,
                                                                           raycast=False)])
             for i in range(5)]
+    # Dim slots behind the bars keep the row readable when no bar is lit.
+    slots = [obj("Slot%d" % i, [rect((-100 + 50 * i, 30), (40, 60)),
+                                image("bar", with_alpha(WHITE, 0.18), sliced=True, raycast=False)])
+             for i in range(5)]
     bar_ids = []
     for i, b in enumerate(bars):
         b["id"] = "%sBar%d" % (me, i)
@@ -173,7 +177,7 @@ def upgrade_button(name, key, caption, x):
                       {"type": "UpdateButtonScript", "UpgradeKey": key, "UpgradeBars": bar_ids,
                        "LevelCounter": me + "Counter", "ShineOverlay": me + "Shine"},
                       {"type": "UpgradeButtonSound"}],
-               [label("Title", caption, (0, 140), (280, 60), 40)] + bars + [badge, basic, video, shine],
+               [label("Title", caption, (0, 140), (280, 60), 40)] + slots + bars + [badge, basic, video, shine],
                id=me)
 
 
@@ -264,7 +268,7 @@ def progress_bar():
             [obj("Przeszkoda", [rect((0, 10), (96, 96)), image("obstacle", raycast=False)]),
              obj("Licznik", [rect((0, 10), (160, 90)), text("0X", 64, DARK)])]),
     ]
-    return obj("ProgressBar", [rect((0, 620), (820, 60))], children, id="progressBar")
+    return obj("ProgressBar", [rect((0, 340), (820, 60))], children, id="progressBar")
 
 
 DIAL_LABELS = [(2, 87), (3, 1.5), (4, -56), (5, -94), (6, -123.5)]
@@ -289,31 +293,31 @@ def multiplier():
                                          button()],
                      [plain("AdReward", "0<sprite index=0>", (0, 0), (660, 120), 64)],
                      active=False, id="adCollectButton")
-    return obj("Licznik", [rect((0, -130), (900, 520))],
+    return obj("Licznik", [rect((0, -150), (900, 520))],
                [dial, plain("Multiplied", "0<sprite index=0>", (0, -80), (600, 80), 56, GOLD, id="multiplied"),
                 ad_button, ad_collect])
 
 
 def end_screen():
-    grid = obj("CarGrid", [rect((0, -620), (1000, 170)),
+    grid = obj("CarGrid", [rect((0, -720), (1000, 170)),
                            {"type": "GridLayout", "cellSize": [210, 130], "spacing": [20, 20], "columns": 4,
                             "centre": True},
                            {"type": "ButtonGridScript", "buttonPrefab": "templates/ui/CarButton"}],
                id="carGrid")
     children = [
         dim(0.7),
-        obj("Cup", [rect((0, -220), (160, 160), (0.5, 1)), image("cup", raycast=False)], active=False),
+        obj("Cup", [rect((0, -230), (160, 160), (0.5, 1)), image("cup", raycast=False)], active=False),
         label("Congratulations", "end.congratulations", (0, -360), (1000, 100), 72, GOLD, anchor=(0.5, 1),
               active=False),
-        obj("Reward", [rect((0, 400), (900, 120)), text("", 96, GOLD),
+        obj("Reward", [rect((0, 165), (900, 120)), text("", 96, GOLD),
                        localized("end.reward", ["0"])], id="endCash"),
         progress_bar(),
         multiplier(),
-        push_button("CollectButton", "end.collect", (0, -470), (460, 120), "#3A4050", id="collectButton",
+        push_button("CollectButton", "end.collect", (0, -545), (460, 120), "#3A4050", id="collectButton",
                     font=48),
-        push_button("NextLevelButton", "end.next", (0, -470), (560, 140), GREEN, active=False,
+        push_button("NextLevelButton", "end.next", (0, -545), (560, 140), GREEN, active=False,
                     id="nextLevelButton"),
-        push_button("NextStageButton", "end.next_stage", (0, -800), (460, 110), BLUE, active=False,
+        push_button("NextStageButton", "end.next_stage", (0, -880), (460, 110), BLUE, active=False,
                     id="nextStageButton", font=44),
         grid,
     ]
@@ -352,19 +356,20 @@ def rate_us_screen():
 
 
 def settings_screen():
-    menu = obj("SettingsMenu", [rect((0, 0), (860, 900)), image("panel", "#2A2F3A", sliced=True)],
-               [label("Title", "settings.title", (0, 350), (800, 110), 72, GOLD),
+    menu = obj("SettingsMenu", [rect((0, 0), (860, 720)), image("panel", "#2A2F3A", sliced=True)],
+               [label("Title", "settings.title", (0, 270), (800, 110), 72, GOLD),
                 obj("LastCenter", [rect((0, 30), (760, 140))]),
                 obj("Bottom", [rect((0, -250), (760, 200))],
                     [obj("CloseButton", [rect((0, 0), (160, 160)), image("circle", GREEN),
                                          button([call("ui", "UIController", "SwitchSettingsScreenActive")])],
                          [pic("Icon", "check", (0, 0), (130, 130))])])])
-    vibration = obj("Vibration", [rect((0, 140), (640, 130)), image("button", BLUE, sliced=True),
+    vibration = obj("Vibration", [rect((0, 80), (640, 130)), image("button", BLUE, sliced=True),
                                   button([call("ui", "UIController", "SwitchHaptics")])],
                     [pic("Icon", "vibration", (-250, 0), (90, 90)),
                      label("Label", "settings.vibration", (-20, 0), (340, 100), 48, WHITE, "MiddleLeft"),
-                     label("HapticsON", "settings.on", (230, 0), (150, 100), 48, GREEN),
-                     label("HapticsOFF", "settings.off", (230, 0), (150, 100), 48, RED, active=False)])
+                     label("HapticsON", "settings.on", (230, 0), (150, 100), 48, GOLD),
+                     label("HapticsOFF", "settings.off", (230, 0), (150, 100), 48, "#FFC2CB",
+                           active=False)])
     return obj("Settings", [stretch()], [dim(0.75), menu, vibration], active=False, id="settings")
 
 
@@ -439,6 +444,21 @@ def level_ui():
     }
 
 
+def dumps(value, indent=0):
+    """JSON with one key per line, but short lists and small records kept on one line."""
+    flat = json.dumps(value, ensure_ascii=False)
+    if len(flat) + indent <= 100 and not (isinstance(value, dict) and "children" in value):
+        return flat
+    pad, inner = " " * indent, " " * (indent + 2)
+    if isinstance(value, dict):
+        items = ['%s%s: %s' % (inner, json.dumps(k), dumps(v, indent + 2)) for k, v in value.items()]
+        return "{\n" + ",\n".join(items) + "\n" + pad + "}"
+    if isinstance(value, list):
+        items = [inner + dumps(v, indent + 2) for v in value]
+        return "[\n" + ",\n".join(items) + "\n" + pad + "]"
+    return flat
+
+
 def main():
     content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
@@ -449,8 +469,7 @@ def main():
             doc = dict({"//": "Written by tools/ui-content/make_level_ui.py; edit the script, not this file."},
                        **doc)
         with open(os.path.join(out, name + ".json"), "w") as f:
-            json.dump(doc, f, indent=1, ensure_ascii=False)
-            f.write("\n")
+            f.write(dumps(doc) + "\n")
     print("wrote", out)
 
 

@@ -100,16 +100,23 @@ void WheelCollider::StepVehicle(PhysicsWorld& world, Rigidbody& body, float dt) 
     const Vec3 up = rot * kVec3Up;
     const Vec3 top = t.TransformPoint(w.center);
     const float reach = std::max(0.f, w.suspensionDistance) + std::max(0.f, w.radius);
+    // The ray starts one radius above the mount: on a concave curve or in a dip the
+    // mount may pass under the surface within a step, and a ray from the mount
+    // would then miss the ground it is pressed into. Distances stay from the mount.
+    const float lift = std::max(0.f, w.radius);
     hits.clear();
     PhysicsWorld::QueryFilter filter;
     filter.hitTriggers = false;
     filter.exclude = &body;
     filter.collidesWithLayer = w.sceneObject().layer();
-    if (reach <= 0.f || !world.RaycastFiltered(top, top - up * reach, filter, hits, true)) continue;
+    if (reach <= 0.f ||
+        !world.RaycastFiltered(top + up * lift, top - up * reach, filter, hits, true)) {
+      continue;
+    }
     const RaycastHit& hit = hits.front();
     Ground& g = ground[i];
     w.grounded_ = true;
-    w.hitDistance_ = hit.distance;
+    w.hitDistance_ = hit.distance - lift;
     g.point = hit.point;
     g.up = up;
     g.groundBody = hit.rigidbody.get();
@@ -122,7 +129,7 @@ void WheelCollider::StepVehicle(PhysicsWorld& world, Rigidbody& body, float dt) 
 
     // Suspension: spring about the rest point, damper on the compression speed.
     const float travel = std::max(0.f, w.suspensionDistance);
-    const float compression = travel - (hit.distance - w.radius);
+    const float compression = travel - (w.hitDistance_ - w.radius);
     Vec3 pointVelocity = body.GetPointVelocity(hit.point);
     if (g.groundBody) pointVelocity -= g.groundBody->GetPointVelocity(hit.point);
     g.compressionSpeed = -glm::dot(pointVelocity, up);

@@ -5,7 +5,8 @@
 // curves (forward and sideways). The ray skips triggers and the car's own colliders.
 //
 // The wheel hangs from the object's position + center, along the object's -up,
-// and rolls about the object's right axis; steerAngle turns it about up.
+// and rolls about the object's right axis; steerAngle turns it about up. The ray
+// starts one radius above that point, so ground the point has sunk under still counts.
 #include <memory>
 
 #include "engine/physics/Collider.h"
@@ -53,7 +54,7 @@ class WheelCollider : public Collider {
   float spinAngle_ = 0.f;        // degrees, for the visible wheel
   float rpm_ = 0.f;
   bool grounded_ = false;
-  float hitDistance_ = 0.f;  // from the hanging point to the ground
+  float hitDistance_ = 0.f;  // from the hanging point to the ground; negative above it
   WheelHit hit_;
   float substepThreshold_ = 5.f;
   int stepsBelow_ = 5;

@@ -18,12 +18,6 @@ std::string ClipName(const std::string& clip) {
   return slash == std::string::npos ? clip : clip.substr(slash + 1);
 }
 
-// The game's sources gain a pitch with the audio layer; until then the car keeps it.
-template <class S>
-void SetPitch(S& source, float pitch) {
-  if constexpr (requires { source.pitch = pitch; }) source.pitch = pitch;
-}
-
 float AudioVolume() { return GameSettings::Instance().audioVolume; }
 
 }  // namespace
@@ -76,7 +70,7 @@ void BaseCarController::Audio() {
   enginePitch = engine::Lerp(minEngineSoundPitch, maxEngineSoundPitch, speedFraction);
   if (engineSource) {
     engineSource->volume = engine::Lerp(engineSource->volume, target, dt);
-    SetPitch(*engineSource, enginePitch);
+    engineSource->pitch = enginePitch;
   }
   if (asphaltSource) asphaltSource->volume = engine::Lerp(asphaltSource->volume, target, dt);
 }

@@ -46,7 +46,7 @@ class BaseCarController : public engine::Component {
   static constexpr float _crashSoundTimeout = 0.1f;
   float _maxCrashVelocity = 0.f;
   bool _engineStarted = false;
-  // Engine pitch of the last sound step (the source takes it when it has a pitch).
+  // Engine pitch of the last sound step, as handed to `engineSource`.
   float enginePitch = 0.f;
 
   void OnCreate() override;

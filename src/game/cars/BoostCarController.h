@@ -5,41 +5,17 @@
 // manual boost, only while the screen is held). The power upgrade raises the wheel
 // torque, the tyre upgrade the boost force.
 #include <functional>
-#include <vector>
 
-#include "engine/Object.h"
-#include "engine/SceneObject.h"
-#include "engine/physics/Rigidbody.h"
-#include "engine/render/ParticleSystem.h"
-#include "game/cars/BaseCarController.h"
-#include "game/cars/InputType.h"
-#include "game/cars/Wheel.h"
+#include "game/cars/LaunchCarController.h"
 
 namespace rampline::game {
 
-class BoostCarController : public BaseCarController {
+class BoostCarController : public LaunchCarController {
  public:
   static constexpr float kBoostForceScale = 3.f * 120.f;  // × strength × step length
 
-  InputType inputType = InputType::PC;
-  engine::Handle<engine::physics::Rigidbody> rigid;
-  engine::Handle<engine::SceneObject> COM;
-  bool isCrashed = false;
-  std::vector<Wheel> wheels;
-  float motorTorque = 1000.f;
-  float boostTorque = 1000.f;
-  float brakeTorque = 1000.f;
   float motorTorqueUpgrade = 100.f;
   float boostTorqueUpgrade = 100.f;
-  float motorInput = 0.f;
-  float boostTime = 3.f;
-  float totalSlip = 0.f;  // not used
-  bool _touchStarted = false;
-  engine::Handle<engine::SceneObject> _ramp;
-  engine::Handle<engine::SceneObject> _initialTransform;
-  std::vector<engine::Handle<engine::render::ParticleSystem>> boostParticles;
-  bool _useBoost = false;
-  bool _boostStarted = false;
   float topY = 0.f;
   bool falling = false;
   float _baseBoostTime = 0.f;
@@ -51,8 +27,6 @@ class BoostCarController : public BaseCarController {
   void OnFirstFrame() override;
   void OnFrame() override;
   void OnPhysicsStep() override;
-  void OnContactBegin(const engine::Contact& collision) override;
-  void OnTriggerEnter(const engine::TriggerContact& other) override;
 
   // Called by the level once the car exists: the level and its start ramp, whose
   // contacts with the car's box and mesh colliders are ignored.
@@ -73,11 +47,15 @@ class BoostCarController : public BaseCarController {
   // The fraction of the boost left, for the turbo bar (0 when the car had none).
   float BoostPercent() const;
 
+ protected:
+  // With manual boost, the boost waits while the screen is not held.
+  bool BoostPaused() const override { return _manualBoostEnabled && !_manualBoost; }
+  float BoostForce(float stepLength) const override {
+    return BoostForceAt(currentBoostLevel(), stepLength);
+  }
+
  private:
   void ReadInput();
-  void UpdateWheelVisuals();
-  void Boost();
-  void SetBoostEffects(bool on);
 };
 
 }  // namespace rampline::game

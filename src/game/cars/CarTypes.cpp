@@ -5,6 +5,7 @@
 #include "game/cars/BaseCarController.h"
 #include "game/cars/BoostCarController.h"
 #include "game/cars/HoverCarControl.h"
+#include "game/cars/LaunchCarController.h"
 #include "game/cars/PlayerMove.h"
 #include "game/cars/RampCarController.h"
 #include "game/cars/SimpleCarController.h"
@@ -40,38 +41,33 @@ void RegisterBase() {
       .Method("SetLeftGround", &B::SetLeftGround);
 }
 
+// The fields both launch cars read from their templates.
+template <class C>
+engine::TypeBuilder<C>& LaunchCarFields(engine::TypeBuilder<C>& type) {
+  using L = LaunchCarController;
+  return type.template Inherits<BaseCarController>()
+      .Field("inputType", &L::inputType)
+      .Field("rigid", &L::rigid)
+      .Field("COM", &L::COM)
+      .Field("wheels", &L::wheels)
+      .Field("motorTorque", &L::motorTorque)
+      .Field("boostTorque", &L::boostTorque)
+      .Field("brakeTorque", &L::brakeTorque)
+      .Field("boostTime", &L::boostTime)
+      .Field("boostParticles", &L::boostParticles);
+}
+
 void RegisterBoostCar() {
   using C = BoostCarController;
-  ComponentRegistry::Global()
-      .Register<C>("BoostCarController")
-      .Inherits<BaseCarController>()
-      .Field("inputType", &C::inputType)
-      .Field("rigid", &C::rigid)
-      .Field("COM", &C::COM)
-      .Field("wheels", &C::wheels)
-      .Field("motorTorque", &C::motorTorque)
-      .Field("boostTorque", &C::boostTorque)
-      .Field("brakeTorque", &C::brakeTorque)
+  auto type = ComponentRegistry::Global().Register<C>("BoostCarController");
+  LaunchCarFields(type)
       .Field("motorTorqueUpgrade", &C::motorTorqueUpgrade)
-      .Field("boostTorqueUpgrade", &C::boostTorqueUpgrade)
-      .Field("boostTime", &C::boostTime)
-      .Field("boostParticles", &C::boostParticles);
+      .Field("boostTorqueUpgrade", &C::boostTorqueUpgrade);
 }
 
 void RegisterRampCar() {
-  using C = RampCarController;
-  ComponentRegistry::Global()
-      .Register<C>("RampCarController")
-      .Inherits<BaseCarController>()
-      .Field("inputType", &C::inputType)
-      .Field("rigid", &C::rigid)
-      .Field("COM", &C::COM)
-      .Field("wheels", &C::wheels)
-      .Field("motorTorque", &C::motorTorque)
-      .Field("boostTorque", &C::boostTorque)
-      .Field("brakeTorque", &C::brakeTorque)
-      .Field("boostTime", &C::boostTime)
-      .Field("boostParticles", &C::boostParticles);
+  auto type = ComponentRegistry::Global().Register<RampCarController>("RampCarController");
+  LaunchCarFields(type);
 }
 
 void RegisterSteeredCar() {

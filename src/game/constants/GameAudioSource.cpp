@@ -43,7 +43,9 @@ SoundSource* GameAudioSource::NewAudioSource(engine::SceneObject* go, const std:
     source->Stop();
   }
   if (destroyAfterFinished) {
-    engine->Destroy(object, clip.empty() ? 0.f : SoundSource::ClipLength(clip));
+    // Sound plays on real time, also behind the frozen menus and end screen, so the
+    // finished source goes after the clip's length in real time too.
+    engine->Destroy(object, clip.empty() ? 0.f : SoundSource::ClipLength(clip), /*unscaled=*/true);
   }
   if (go) {
     engine::SceneObject* holder = go->Find(kAudioSourcesChild);

@@ -33,6 +33,20 @@ void SoundSource::OnEnable() {
   if (playOnAwake && !clip.empty()) Play();
 }
 
+void SoundSource::OnLateFrame() {
+  if (output_) ApplyLiveSettings(*output_);
+}
+
+void SoundSource::ApplyLiveSettings(engine::audio::AudioSource& out) const {
+  out.volume = volume;
+  out.pitch = pitch;
+  out.loop = loop;
+  out.minDistance = minDistance;
+  out.maxDistance = maxDistance;
+  out.dopplerLevel = dopplerLevel;
+  out.spatialBlend = spatialBlend;
+}
+
 void SoundSource::ApplySettings() {
   if (!output_) {
     output_ = sceneObject().GetComponent<engine::audio::AudioSource>();
@@ -47,12 +61,7 @@ void SoundSource::ApplySettings() {
     out.clip = LoadClip(clip);
     loadedClip_ = clip;
   }
-  out.volume = volume;
-  out.loop = loop;
-  out.minDistance = minDistance;
-  out.maxDistance = maxDistance;
-  out.dopplerLevel = dopplerLevel;
-  out.spatialBlend = spatialBlend;
+  ApplyLiveSettings(out);
   out.playOnAwake = false;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The audio source the game's sounds are made of: it keeps every setting the game
-// gives a source (clip path, distances, volume, loop, Doppler level, spatial blend)
-// and plays through the engine's audio source on the same object.
+// gives a source (clip path, distances, volume, pitch, loop, Doppler level, spatial
+// blend) and plays through the engine's audio source on the same object, which
+// takes changed settings every frame while it plays.
 #include <memory>
 #include <string>
 
@@ -21,12 +22,16 @@ class SoundSource : public engine::Component {
   float minDistance = 1.f;
   float maxDistance = 500.f;
   float volume = 1.f;
+  float pitch = 1.f;  // playback speed factor
   bool loop = false;
   float dopplerLevel = 1.f;
   float spatialBlend = 0.f;  // 0: 2D, 1: 3D
   bool playOnAwake = true;
 
   void OnEnable() override;
+  // Hands the settings changed this frame (a fading volume, an engine's pitch) to
+  // the engine source before the audio system reads it.
+  void OnLateFrame() override;
   // Starts the clip (nothing without one); settings changed since take effect here.
   void Play();
   void Stop();
@@ -43,6 +48,7 @@ class SoundSource : public engine::Component {
 
  private:
   void ApplySettings();
+  void ApplyLiveSettings(engine::audio::AudioSource& out) const;
 
   bool playing_ = false;
   std::string loadedClip_;

@@ -21,8 +21,9 @@ constexpr float kVariantOneDrop = 0.25f;
 void CreateRampObstacles::CreateRamps(int stageId, GameControllerScript* script, int carVariant) {
   const bool bonus = Constants::IsBonusLevel(stageId);
   const int sceneIndex = Constants::SceneIndex(stageId);
-  const int count = bonus ? Constants::GameValues::BonusLevelObstacleCount
-                          : Constants::GameValues::BaseObstacleCount[static_cast<size_t>(sceneIndex)];
+  const int count = bonus
+                        ? Constants::GameValues::BonusLevelObstacleCount
+                        : Constants::GameValues::BaseObstacleCount[static_cast<size_t>(sceneIndex)];
   const Vec3 o = transform().position();
   if (bonus) {
     firstTargetOffset = 22.5f;
@@ -71,9 +72,9 @@ void CreateRampObstacles::CreateRamps(int stageId, GameControllerScript* script,
         Vec3(o.x, o.y, o.z - targetOffset * static_cast<float>(count) - lastTargetOffset));
   }
   if (barrier) {
-    const Vec3 base = endRamp ? endRamp->transform().position()
-                              : Vec3(o.x, o.y, o.z - targetOffset * static_cast<float>(count) -
-                                                   lastTargetOffset);
+    const Vec3 base =
+        endRamp ? endRamp->transform().position()
+                : Vec3(o.x, o.y, o.z - targetOffset * static_cast<float>(count) - lastTargetOffset);
     barrier->transform().SetPosition(base + Vec3(0.f, 0.f, -kBarrierBeyondEndRamp));
   }
 }

@@ -16,7 +16,7 @@ class GameControllerScript;
 class CreateRampObstacles : public engine::Component {
  public:
   // Set in the scene.
-  engine::Handle<engine::SceneObject> barrier;  // past it the run ends
+  engine::Handle<engine::SceneObject> barrier;       // past it the run ends
   std::vector<engine::TemplateRef> obstaclePrefabs;  // used in turn on normal levels
   engine::Handle<engine::SceneObject> endRamp;
   engine::TemplateRef bonusLevelPrefab;

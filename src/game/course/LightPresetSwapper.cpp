@@ -13,11 +13,18 @@ void LightPresetSwapper::SwapLightPreset(int preset) {
   if (light) shadowStrength = light->shadowStrength;
   lightColor = presetColor[static_cast<size_t>(preset - 1)];
   switch (static_cast<LightPreset>(preset)) {
-    case LightPreset::Sunset: transform().SetEulerAngles(engine::Vec3(19.f, -32.f, 5.f)); break;
-    case LightPreset::Night: shadowStrength = 0.1f; break;
+    case LightPreset::Sunset:
+      transform().SetEulerAngles(engine::Vec3(19.f, -32.f, 5.f));
+      break;
+    case LightPreset::Night:
+      shadowStrength = 0.1f;
+      break;
     case LightPreset::Rain:
-    case LightPreset::Fog: shadowStrength = 0.3f; break;
-    case LightPreset::Basic: break;
+    case LightPreset::Fog:
+      shadowStrength = 0.3f;
+      break;
+    case LightPreset::Basic:
+      break;
   }
   if (light) {
     light->SetColor(lightColor);

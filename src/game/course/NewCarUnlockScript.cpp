@@ -48,8 +48,8 @@ void NewCarUnlockScript::Init(int stageId, GameControllerScript* gc, int id) {
   }
   gameController = gc;
   if (carModel) {
-    engine::SceneObject* model = engine().Instantiate(
-        *carModel, engine::Vec3(carOffset, 0.1f, 0.f), TemplateRotation(*carModel));
+    engine::SceneObject* model = engine().Instantiate(*carModel, engine::Vec3(carOffset, 0.1f, 0.f),
+                                                      TemplateRotation(*carModel));
     if (model) {
       app::Helpers::ChangeTagRecursively(model, "Untagged");
       MakeStill(engine(), *model);
@@ -81,8 +81,7 @@ void NewCarUnlockScript::TryToUnlockCar(bool force) {
   _unlocked = true;
   const GameSettings& settings = GameSettings::Instance();
   if (!settings.glassBreakClip.empty()) {
-    const int pick =
-        engine().random().Range(0, static_cast<int>(settings.glassBreakClip.size()));
+    const int pick = engine().random().Range(0, static_cast<int>(settings.glassBreakClip.size()));
     GameAudioSource::PlayOneShot2D(settings.glassBreakClip[static_cast<size_t>(pick)],
                                    settings.audioVolume);
   }

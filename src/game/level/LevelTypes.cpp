@@ -24,6 +24,7 @@ void RegisterSound() {
       .Field("minDistance", &SoundSource::minDistance)
       .Field("maxDistance", &SoundSource::maxDistance)
       .Field("volume", &SoundSource::volume)
+      .Field("pitch", &SoundSource::pitch)
       .Field("loop", &SoundSource::loop)
       .Field("dopplerLevel", &SoundSource::dopplerLevel)
       .Field("spatialBlend", &SoundSource::spatialBlend)

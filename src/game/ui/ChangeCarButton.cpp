@@ -36,7 +36,8 @@ void ChangeCarButton::Init(int id, int level, int variant, UIController* uiContr
     const auto& byVariant = spritesByLevelCarAndVariant[scene].spritesByVariant;
     if (variant >= 0 && static_cast<size_t>(variant) < byVariant.size()) {
       const auto& byCar = byVariant[static_cast<size_t>(variant)].spritesByCarId;
-      if (id >= 0 && static_cast<size_t>(id) < byCar.size()) sprites = &byCar[static_cast<size_t>(id)];
+      if (id >= 0 && static_cast<size_t>(id) < byCar.size())
+        sprites = &byCar[static_cast<size_t>(id)];
     }
   }
   if (sprites) {

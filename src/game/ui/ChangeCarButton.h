@@ -68,7 +68,8 @@ namespace rampline::engine {
 template <>
 struct FieldCodec<game::ChangeCarButton::Sprites> : StructCodec<game::ChangeCarButton::Sprites> {
   static void Describe(StructFields<game::ChangeCarButton::Sprites>& f) {
-    f.Field("on", &game::ChangeCarButton::Sprites::on).Field("off", &game::ChangeCarButton::Sprites::off);
+    f.Field("on", &game::ChangeCarButton::Sprites::on)
+        .Field("off", &game::ChangeCarButton::Sprites::off);
   }
 };
 template <>
@@ -87,10 +88,11 @@ struct FieldCodec<game::ChangeCarButton::VariantSprites>
 };
 template <>
 struct EnumNames<game::ChangeCarButton::ButtonState> {
-  static constexpr std::array<std::pair<const char*, game::ChangeCarButton::ButtonState>, 3> kNames{{
-      {"Unlocked", game::ChangeCarButton::ButtonState::Unlocked},
-      {"AdUnlock", game::ChangeCarButton::ButtonState::AdUnlock},
-      {"Locked", game::ChangeCarButton::ButtonState::Locked},
-  }};
+  static constexpr std::array<std::pair<const char*, game::ChangeCarButton::ButtonState>, 3> kNames{
+      {
+          {"Unlocked", game::ChangeCarButton::ButtonState::Unlocked},
+          {"AdUnlock", game::ChangeCarButton::ButtonState::AdUnlock},
+          {"Locked", game::ChangeCarButton::ButtonState::Locked},
+      }};
 };
 }  // namespace rampline::engine

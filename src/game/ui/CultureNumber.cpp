@@ -4,8 +4,8 @@
 #include <unicode/locid.h>
 
 #include <algorithm>
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <system_error>
 
 #include "framework/core/TextUtility.h"
@@ -18,9 +18,7 @@ struct Symbols {
   std::string minus = "-";
 };
 
-Symbols SymbolsFor(std::string_view culture) {
-  std::string name(culture.empty() ? Talvane::Utility::TextUtility::CurrentCulture()
-                                   : std::string(culture));
+Symbols LoadSymbols(std::string name) {
   std::replace(name.begin(), name.end(), '-', '_');
   Symbols out;
   UErrorCode status = U_ZERO_ERROR;
@@ -32,6 +30,21 @@ Symbols SymbolsFor(std::string_view culture) {
   if (!decimal.empty()) out.decimal = decimal;
   if (!minus.empty()) out.minus = minus;
   return out;
+}
+
+// The distance display formats every frame: keep the last culture's symbols.
+const Symbols& SymbolsFor(std::string_view culture) {
+  thread_local std::string cachedName;
+  thread_local Symbols cached;
+  thread_local bool loaded = false;
+  std::string name(culture.empty() ? Talvane::Utility::TextUtility::CurrentCulture()
+                                   : std::string(culture));
+  if (!loaded || name != cachedName) {
+    cached = LoadSymbols(name);
+    cachedName = std::move(name);
+    loaded = true;
+  }
+  return cached;
 }
 
 }  // namespace
@@ -48,7 +61,7 @@ std::string FormatFixed(double value, int decimals, std::string_view culture) {
   const auto result =
       std::to_chars(buffer, buffer + sizeof buffer, rounded, std::chars_format::fixed, decimals);
   std::string digits(buffer, result.ec == std::errc() ? result.ptr : buffer);
-  const Symbols symbols = SymbolsFor(culture);
+  const Symbols& symbols = SymbolsFor(culture);
   if (const auto dot = digits.find('.'); dot != std::string::npos) {
     digits.replace(dot, 1, symbols.decimal);
   }

@@ -24,8 +24,8 @@ int EndScreenAdBonusScript::MultiplierForAngle(float z) {
 float EndScreenAdBonusScript::ArrowAngle() const {
   if (!arrow) return 0.f;
   const engine::Quat q = arrow->transform().localRotation();
-  float z = glm::degrees(std::atan2(2.f * (q.w * q.z + q.x * q.y),
-                                    1.f - 2.f * (q.y * q.y + q.z * q.z)));
+  float z =
+      glm::degrees(std::atan2(2.f * (q.w * q.z + q.x * q.y), 1.f - 2.f * (q.y * q.y + q.z * q.z)));
   if (z >= 180.f) z -= 360.f;
   // The angle went through a quaternion: round off the float noise so that an
   // arrow set to a border reads back exactly at that border.

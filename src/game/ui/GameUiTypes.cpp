@@ -6,6 +6,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Ui.h"
+#include "framework/localization/LocalizationTypes.h"
 #include "framework/localization/LocalizedTextComponent.h"
 #include "game/level/GameControllerScript.h"
 #include "game/ui/ButtonGridScript.h"
@@ -167,6 +169,9 @@ void RegisterCarGrid() {
 }  // namespace
 
 void RegisterGameUiTypes() {
+  // The level UI's content uses the toolkit's elements and localized texts.
+  engine::ui::RegisterUiTypes();
+  Talvane::Localization::RegisterLocalizationTypes();
   RegisterController();
   RegisterSmallParts();
   RegisterUpgrades();

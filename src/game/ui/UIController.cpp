@@ -35,7 +35,9 @@ constexpr const char* kCashIcon = "<sprite index=0>";
 void SetActive(SceneObject* object, bool active) {
   if (object) object->SetActive(active);
 }
-void SetActive(const engine::Handle<SceneObject>& object, bool active) { SetActive(object.get(), active); }
+void SetActive(const engine::Handle<SceneObject>& object, bool active) {
+  SetActive(object.get(), active);
+}
 template <class C>
 void SetActive(const engine::Handle<C>& component, bool active) {
   if (component) component->sceneObject().SetActive(active);
@@ -128,15 +130,17 @@ void UIController::WireButtons() {
     wire(startButton->onPointerDown, onLevel(&GameControllerScript::StartLevel), startButton);
   }
   for (const auto& button : {collectButton, AdCollectButton, nextLevelButton}) {
-    if (button) wire(button->onClick, onLevel(&GameControllerScript::CheckForWindowsBeforeEnd), button);
+    if (button)
+      wire(button->onClick, onLevel(&GameControllerScript::CheckForWindowsBeforeEnd), button);
   }
   if (nextStageButton) {
-    wire(nextStageButton->onClick,
-         [self] {
-           if (!self) return;
-           if (GameControllerScript* gc = self->Level()) gc->NextStage(true);
-         },
-         nextStageButton);
+    wire(
+        nextStageButton->onClick,
+        [self] {
+          if (!self) return;
+          if (GameControllerScript* gc = self->Level()) gc->NextStage(true);
+        },
+        nextStageButton);
   }
   if (SceneObject* later = Child(RateUsScreen, "Background/LaterButton")) {
     if (auto* button = later->GetComponent<engine::ui::Button>()) {
@@ -174,12 +178,13 @@ void UIController::Init(GameControllerScript* gc, int stageId, int levelId, int 
   }
 
   const bool bonus = Constants::IsBonusLevel(stageId);
-  const int target =
-      bonus ? Constants::GameValues::BonusLevelObstacleCount
-            : Constants::GameValues::BaseObstacleCount[static_cast<size_t>(Constants::SceneIndex(stageId))];
+  const int target = bonus ? Constants::GameValues::BonusLevelObstacleCount
+                           : Constants::GameValues::BaseObstacleCount[static_cast<size_t>(
+                                 Constants::SceneIndex(stageId))];
   if (menuTargetLabel) menuTargetLabel->SetText(" X" + std::to_string(target));
   if (menuTargetImage) {
-    menuTargetImage->sprite = bonus && bonusLevelObstacleSprite ? bonusLevelObstacleSprite : obstacleSprite;
+    menuTargetImage->sprite =
+        bonus && bonusLevelObstacleSprite ? bonusLevelObstacleSprite : obstacleSprite;
     menuTargetImage->SetNativeSize();
   }
 
@@ -353,7 +358,8 @@ void UIController::LayoutProgressBar(int obstaclesPassed, int totalObstacles, in
   if (icon) {
     if (auto* image = icon->GetComponent<engine::ui::Image>()) {
       const bool bonus = Constants::IsBonusLevel(stageId);
-      image->sprite = bonus && bonusLevelEndScreenSprite ? bonusLevelEndScreenSprite : endScreenSprite;
+      image->sprite =
+          bonus && bonusLevelEndScreenSprite ? bonusLevelEndScreenSprite : endScreenSprite;
       image->SetNativeSize();
     }
   }

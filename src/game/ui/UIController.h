@@ -63,7 +63,8 @@ class UIController : public engine::Component {
   engine::Handle<engine::ui::Button> collectButton;
   engine::Handle<engine::ui::Button> AdCollectButton;
   engine::Handle<engine::SceneObject> tutorialBar;
-  std::vector<engine::Handle<engine::SceneObject>> upgradeButtons;  // each with an UpdateButtonScript
+  std::vector<engine::Handle<engine::SceneObject>>
+      upgradeButtons;                              // each with an UpdateButtonScript
   engine::Handle<engine::SceneObject> skipButton;  // carries a Button
   engine::Handle<engine::ui::PointerTrigger> startButton;
   engine::Handle<engine::ui::Button> nextStageButton;

@@ -63,7 +63,8 @@ void UnlockBarScript::CreateBars(float barsFilled) {
       sprite = textureSemiFilled;
       PlaceFill(i, left);
     }
-    _bars.emplace_back(MakeImage("bar" + std::to_string(i), sprite, {SegmentX(i), 90.f}, {0.5f, 0.5f}));
+    _bars.emplace_back(
+        MakeImage("bar" + std::to_string(i), sprite, {SegmentX(i), 90.f}, {0.5f, 0.5f}));
   }
   MakeImage("CarImage", CarPicture(), {SegmentX(barsCount - 1) + WidthOf(textureOFF) / 2.f, 131.f},
             {0.f, 0.5f});

@@ -47,7 +47,8 @@ class UnlockBarScript : public engine::Component {
 
  private:
   static float SegmentX(int i) { return 46.f * static_cast<float>(i) - 584.f; }
-  engine::ui::Image* MakeImage(const std::string& name, const std::shared_ptr<engine::ui::Sprite>& sprite,
+  engine::ui::Image* MakeImage(const std::string& name,
+                               const std::shared_ptr<engine::ui::Sprite>& sprite,
                                engine::Vec2 position, engine::Vec2 pivot);
   void PlaceFill(int segment, float amount);
   const std::shared_ptr<engine::ui::Sprite>& CarPicture() const;

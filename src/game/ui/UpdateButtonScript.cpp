@@ -61,7 +61,8 @@ void UpdateButtonScript::UpdateBars(int level) {
   const int lit = level < 0 ? 0 : level % (n + 1);
   if (lit > 0) {
     for (int i = 0; i < n; ++i) {
-      if (UpgradeBars[static_cast<size_t>(i)]) UpgradeBars[static_cast<size_t>(i)]->SetActive(i < lit);
+      if (UpgradeBars[static_cast<size_t>(i)])
+        UpgradeBars[static_cast<size_t>(i)]->SetActive(i < lit);
     }
     return;
   }

@@ -1,9 +1,11 @@
 // A four-wheel car on wheel colliders: rest, grip set at run time, a ramp jump
-// with landing and braking, and the same run twice to the last bit.
+// with landing and braking, a run up a concave curve, and the same run
+// twice to the last bit.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "physics_test_support.h"
 
@@ -100,6 +102,60 @@ TEST(WheelCar, PassesAThinGateAtSixtyMetresPerSecond) {
   EXPECT_GT(car.root->transform().up().y, 0.99f);
   EXPECT_EQ(gateEars->events, (std::vector<std::string>{"Enter Body", "Exit Body"}));
   EXPECT_EQ(carEars->events, (std::vector<std::string>{"Enter Gate", "Exit Gate"}));
+}
+
+// A curved ramp of mesh triangles, 8 m wide: flat ground from z = -40 to 0, then
+// `segments` facets along a circle of `radius` rising to `degrees`.
+SceneObject* QuarterPipe(PhysicsFixture& f, float radius, float degrees, int segments) {
+  SceneObject* o = f.engine->CreateObject("QuarterPipe");
+  auto* mesh = o->AddComponent<MeshCollider>();
+  auto row = [&](float y, float z) {
+    mesh->vertices.push_back(Vec3(-4.f, y, z));
+    mesh->vertices.push_back(Vec3(4.f, y, z));
+  };
+  row(0.f, -40.f);
+  for (int i = 0; i <= segments; ++i) {
+    const float a = glm::radians(degrees) * static_cast<float>(i) / static_cast<float>(segments);
+    row(radius * (1.f - std::cos(a)), radius * std::sin(a));
+  }
+  for (int i = 0; i + 1 < static_cast<int>(mesh->vertices.size()) / 2; ++i) {
+    const int a = 2 * i, b = a + 1, c = a + 2, d = a + 3;
+    mesh->triangles.insert(mesh->triangles.end(), {a, c, b, b, c, d});
+  }
+  return o;
+}
+
+// A car whose wheels hang below its shell, coasting into a 30° curve of 30 m
+// radius: the curve rises under the front wheels faster than the suspension lifts
+// the car, so their mounts sink under the surface for a while. Every wheel keeps
+// the ground all the way up, whatever the speed.
+TEST(WheelCar, KeepsItsWheelsOnAConcaveCurve) {
+  constexpr float kRadius = 30.f;
+  constexpr float kDegrees = 30.f;
+  for (float speed : {4.f, 7.f, 10.f, 13.f}) {
+    PhysicsFixture f;
+    QuarterPipe(f, kRadius, kDegrees, 16);
+    Car car = f.MakeCar(Vec3(0.f, 0.2f, -6.f));
+    car.root->Find("Body")->GetComponent<BoxCollider>()->center = Vec3(0.f, 1.f, 0.f);
+    f.Steps(50);
+    ASSERT_EQ(Grounded(car), 4) << speed;
+    car.body->SetVelocity(Vec3(0.f, 0.f, speed));
+    int inCurve = 0;
+    int lost = 0;
+    float lastZ = car.root->transform().position().z;
+    // Both axles on the curve, until the car stops climbing.
+    for (int i = 0; i < 400; ++i) {
+      f.Steps(1);
+      const float z = car.root->transform().position().z;
+      if (z <= lastZ) break;
+      lastZ = z;
+      if (z < 2.f || z > kRadius * std::sin(glm::radians(kDegrees)) - 2.f) continue;
+      ++inCurve;
+      lost += 4 - Grounded(car);
+    }
+    EXPECT_GT(inCurve, 20) << speed;
+    EXPECT_EQ(lost, 0) << speed;
+  }
 }
 
 struct JumpResult {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -34,17 +35,30 @@ TEST(LocalizationObserversThreaded, RegisterAndUnregisterWhileNotifying) {
       }
     });
   }
+  // Switch at least kSwitches times, and on until every churner has registered a
+  // few times while switches were going on (a loaded machine may start them late).
   constexpr int kSwitches = 400;
-  for (int i = 0; i < kSwitches; ++i) {
-    service->SetActiveLanguage(std::string_view(i % 2 ? "English" : "German"));
+  std::vector<int> before;
+  for (const Counting& churner : churners) before.push_back(churner.registered.load());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  auto churnedEnough = [&] {
+    for (size_t i = 0; i < churners.size(); ++i) {
+      if (churners[i].registered.load() - before[i] < 10) return false;
+    }
+    return true;
+  };
+  int switches = 0;
+  while (switches < kSwitches || (!churnedEnough() && std::chrono::steady_clock::now() < deadline)) {
+    service->SetActiveLanguage(std::string_view(switches % 2 ? "English" : "German"));
+    ++switches;
   }
   stop = true;
   for (std::thread& t : threads) t.join();
 
-  EXPECT_EQ(steady.changes.load(), kSwitches);
+  EXPECT_TRUE(churnedEnough());
+  EXPECT_EQ(steady.changes.load(), switches);
   for (const Counting& churner : churners) {
     EXPECT_EQ(churner.registered.load(), churner.unregistered.load());
-    EXPECT_GT(churner.registered.load(), 0);
   }
   EXPECT_EQ(service->ObserverCount(), 1u);
 }

@@ -1,11 +1,13 @@
-// The shared car sounds: looping sources made at creation, engine and road fading
-// after the launch, crash sounds with their loudness and timeout, and silence
-// with the "Sound" preference off.
+// The shared car sounds: looping sources made at creation, the engine's pitch
+// and volume reaching the source it plays through, engine and road fading after
+// the launch, crash sounds with their loudness and timeout, and silence with the
+// "Sound" preference off.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "car_test_support.h"
+#include "engine/audio/AudioSource.h"
 #include "game/cars/BoostCarController.h"
 #include "game/constants/Constants.h"
 
@@ -33,6 +35,31 @@ TEST(CarSound, CreationMakesOneSilentLoopPerClip) {
     EXPECT_FLOAT_EQ(s->volume, 0.f);
     EXPECT_FLOAT_EQ(s->minDistance, 5.f);
     EXPECT_FLOAT_EQ(s->maxDistance, 50.f);
+  }
+}
+
+// Frame by frame the engine source plays at the pitch of the car's speed: the
+// standstill pitch at rest, rising as the car drives off, its volume along.
+TEST(CarSound, EngineSourcePitchFollowsTheSpeed) {
+  CarWorld world;
+  world.AddGround();
+  auto car = BuildWheeledCar<BoostCarController>(*world.engine, Vec3(0.f, 0.3f, 0.f));
+  car.car->inputType = InputType::Mobile;
+  world.Run(50);
+  car.car->StartLevel();
+  world.Run(1);
+  ASSERT_NE(car.car->engineSource.get(), nullptr);
+  const engine::audio::AudioSource* out = car.car->engineSource->output();
+  ASSERT_NE(out, nullptr);
+  EXPECT_NEAR(out->pitch, 0.3f, 0.01f);
+  world.engine->input().InjectTouch(0, TouchPhase::Began, Vec2(10.f, 10.f));
+  float last = out->pitch;
+  for (int i = 0; i < 3; ++i) {
+    world.RunSeconds(0.5);
+    EXPECT_FLOAT_EQ(out->pitch, engine::Lerp(0.3f, 1.25f, car.car->_speed / 120.f)) << i;
+    EXPECT_GT(out->pitch, last) << i;
+    EXPECT_FLOAT_EQ(out->volume, car.car->engineSource->volume) << i;
+    last = out->pitch;
   }
 }
 

@@ -22,10 +22,11 @@ float Yaw(const engine::SceneObject& o) {
 }
 
 Json ObstacleTemplate(const std::string& name, Vec3 at) {
-  return {{"name", name},
-          {"position", {at.x, at.y, at.z}},
-          {"children", Json::array({{{"name", "Trigger"},
-                                     {"components", Json::array({{{"type", "ObstacleScript"}}})}}})}};
+  return {
+      {"name", name},
+      {"position", {at.x, at.y, at.z}},
+      {"children", Json::array({{{"name", "Trigger"},
+                                 {"components", Json::array({{{"type", "ObstacleScript"}}})}}})}};
 }
 
 class CourseBuilder : public CourseFixture {

@@ -63,8 +63,9 @@ TEST_F(CourseTriggers, ObstacleCountsOncePerAttemptForTheScoreBoxOnly) {
 TEST_F(CourseTriggers, EndTargetWinsOnceAndAVerticalTargetGoes) {
   for (bool vertical : {false, true}) {
     MakeEngine();
-    LoadObjects({Controller(),
-                 Object("Target", {{"type", "EndTarget"}, {"gcScript", "gc"}, {"isVertical", vertical}})});
+    LoadObjects(
+        {Controller(),
+         Object("Target", {{"type", "EndTarget"}, {"gcScript", "gc"}, {"isVertical", vertical}})});
     Frame();
     auto* target = engine->FindObject("Target")->GetComponent<EndTarget>();
     target->OnTriggerEnter(Touch("ScoreBox"));

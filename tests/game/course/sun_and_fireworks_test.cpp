@@ -34,12 +34,12 @@ TEST_F(SunAndFireworks, LightPresetsSetColourShadowAndAngle) {
   };
   for (const Case& c : cases) {
     MakeEngine();
-    LoadObjects({{{"name", "Sun"},
-                  {"rotation", {50, -30, 0}},
-                  {"components", Json::array({{{"type", "Light"},
-                                               {"color", {1, 0.9, 0.8}},
-                                               {"shadowStrength", 0.7}},
-                                              {{"type", "LightPresetSwapper"}}})}}});
+    LoadObjects(
+        {{{"name", "Sun"},
+          {"rotation", {50, -30, 0}},
+          {"components",
+           Json::array({{{"type", "Light"}, {"color", {1, 0.9, 0.8}}, {"shadowStrength", 0.7}},
+                        {{"type", "LightPresetSwapper"}}})}}});
     engine::SceneObject* sun = engine->FindObject("Sun");
     const engine::Quat before = sun->transform().rotation();
     sun->GetComponent<LightPresetSwapper>()->SwapLightPreset(c.preset);

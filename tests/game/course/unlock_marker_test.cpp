@@ -34,8 +34,8 @@ class UnlockMarkers : public CourseFixture {
     MakeEngine(all);
     LoadObjects(Json::array({
         {{"name", "GameController"},
-         {"components", Json::array({{{"type", "GameControllerScript"},
-                                      {"carUnlockObjects", {"m1", "m2"}}}})}},
+         {"components",
+          Json::array({{{"type", "GameControllerScript"}, {"carUnlockObjects", {"m1", "m2"}}}})}},
         [&] {
           Json m = Marker("Marker1", 1, false, model);
           m["id"] = "m1";
@@ -97,7 +97,8 @@ TEST_F(UnlockMarkers, BreakingWritesItsKeysAtOnceAndOpensTheGlass) {
   EXPECT_TRUE(level->_addSecretUpgrades);
   EXPECT_TRUE(object->Find("Fireworks")->activeSelf());
   Frame();
-  for (const char* gone : {"Text", "NEXT_CAR", "Glass"}) EXPECT_EQ(object->Find(gone), nullptr) << gone;
+  for (const char* gone : {"Text", "NEXT_CAR", "Glass"})
+    EXPECT_EQ(object->Find(gone), nullptr) << gone;
   EXPECT_EQ(object->GetComponent<engine::physics::BoxCollider>(), nullptr);
   // A second car collider breaks nothing more.
   marker->OnTriggerEnter(Touch("Player"));
@@ -112,8 +113,8 @@ TEST_F(UnlockMarkers, ShownCarIsAStillModelEvenWhenItIsAHoverCar) {
         {{"name", "HoverModel"},
          {"tag", "Player"},
          {"rotation", {0, 180, 0}},
-         {"components", Json::array({{{"type", "Rigidbody"}, {"mass", 40}},
-                                     {{"type", "HoverCarControl"}}})},
+         {"components",
+          Json::array({{{"type", "Rigidbody"}, {"mass", 40}}, {{"type", "HoverCarControl"}}})},
          {"children", Json::array({{{"name", "Body"},
                                     {"tag", "Player"},
                                     {"components", Json::array({{{"type", "BoxCollider"}}})}}})}});

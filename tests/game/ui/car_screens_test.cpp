@@ -92,7 +92,8 @@ TEST_F(UiTest, GridSizeFollowsTheSceneAndAFreshStoreOwnsOnlyTheFirstCar) {
     LoadUi();
     ui->ShowEndScreen(stage, false, 10, 0, 0, 1, 9);
     auto buttons = GridButtons(Find("EndScreen/CarGrid"));
-    const int n = Constants::GameValues::CarCount[static_cast<size_t>(Constants::SceneIndex(stage))];
+    const int n =
+        Constants::GameValues::CarCount[static_cast<size_t>(Constants::SceneIndex(stage))];
     ASSERT_EQ(static_cast<int>(buttons.size()), n);
     EXPECT_EQ(buttons[0]->state, State::Unlocked);
     EXPECT_TRUE(buttons[0]->CarChosen->activeSelf());
@@ -125,7 +126,8 @@ TEST_F(UiTest, FirstNewCarIsClaimedWithoutAVideo) {
     auto* image = Find("NewCar/Background/CarImage")->GetComponent<engine::ui::Image>();
     EXPECT_EQ(image->sprite, ui->carToUnlockSprites[0].sprites[1]);
     const float width = image->rectTransform()->width();
-    EXPECT_NEAR(Find("NewCar/Background/CarImage")->transform().localScale().x * width, 908.f, 0.01f);
+    EXPECT_NEAR(Find("NewCar/Background/CarImage")->transform().localScale().x * width, 908.f,
+                0.01f);
   }
 }
 

@@ -1,12 +1,16 @@
 // The level UI template driven by a base level controller: main menu, in-level
 // display, the progress bar, the end screen's buttons, the settings and the notice.
+#include <algorithm>
 #include <cmath>
 
 #include "framework/core/TextUtility.h"
 #include "game/constants/Constants.h"
+#include "game/constants/SoundSource.h"
 #include "game/ui/CultureNumber.h"
 #include "game/ui/NoAdScript.h"
 #include "game/ui/TurboBar.h"
+#include "game/ui/TutorialBarScript.h"
+#include "game/ui/UpgradeButtonSound.h"
 #include "ui_test_support.h"
 
 namespace rampline::game::uitest {
@@ -50,7 +54,8 @@ TEST_F(UiTest, FirstLaunchHidesUpgradesUntilALevelWasStarted) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.remote) + (c.attempted ? " attempted" : " fresh"));
     script->remote["FIRST_LAUNCH_UPGRADE_BUTTONS"] = c.remote;
-    MakeEngine(c.attempted ? std::map<std::string, int>{{"Attempt", 0}} : std::map<std::string, int>{});
+    MakeEngine(c.attempted ? std::map<std::string, int>{{"Attempt", 0}}
+                           : std::map<std::string, int>{});
     LoadUi();
     EXPECT_EQ(Active("Menu/BottomBar"), c.shown);
     EXPECT_EQ(Active("Menu/CrossPromo"), c.shown);
@@ -107,8 +112,9 @@ TEST_F(UiTest, ProgressBarPlacesThisAttemptTheBestAndTheFill) {
     int passed, total, top;
     float x, best;
   };
-  const Case cases[] = {{0, 10, 0, -400.f, 0.f},   {5, 10, 0, 0.f, 0.f},  {10, 10, 10, 400.f, 400.f},
-                        {3, 12, 9, -200.f, 200.f}, {0, 0, 0, -400.f, 0.f}, {7, 14, 1, 0.f, -342.857f}};
+  const Case cases[] = {{0, 10, 0, -400.f, 0.f},    {5, 10, 0, 0.f, 0.f},
+                        {10, 10, 10, 400.f, 400.f}, {3, 12, 9, -200.f, 200.f},
+                        {0, 0, 0, -400.f, 0.f},     {7, 14, 1, 0.f, -342.857f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.passed) + "/" + std::to_string(c.total) + " best " +
                  std::to_string(c.top));
@@ -126,7 +132,8 @@ TEST_F(UiTest, ProgressBarPlacesThisAttemptTheBestAndTheFill) {
       EXPECT_NEAR(X("EndScreen/ProgressBar/DolnyZnacznik"), c.best, 0.01f);
       EXPECT_NEAR(X("EndScreen/ProgressBar/ZnacznikBest"), c.best, 0.01f);
     }
-    auto* fill = Find("EndScreen/ProgressBar/Wypelnienie")->GetComponent<engine::ui::RectTransform>();
+    auto* fill =
+        Find("EndScreen/ProgressBar/Wypelnienie")->GetComponent<engine::ui::RectTransform>();
     EXPECT_NEAR(fill->anchoredPosition.x, (-400.f + c.x) / 2.f, 0.01f);
     EXPECT_NEAR(fill->width(), c.x + 400.f, 0.01f);
     EXPECT_EQ(TextOf("EndScreen/ProgressBar/Dymek/Licznik"), std::to_string(c.passed) + "X");
@@ -310,6 +317,63 @@ TEST_F(UiTest, TurboBarFollowsTheBoostButAPositiveValueDoesNotShowIt) {
   bar->SetBarPercent(0.5f);
   EXPECT_FALSE(Active("Hud/TurboBar"));
   EXPECT_FLOAT_EQ(bar->mask->width(), 320.f);
+}
+
+TEST_F(UiTest, SteeringHintSwingsBetweenItsLimitsAndTurnsTheWheel) {
+  MakeEngine();
+  LoadUi();
+  Find("Hud/TutorialBar")->SetActive(true);
+  auto* hint = Find("Hud/TutorialBar")->GetComponent<TutorialBarScript>();
+  float lowest = 0.f, highest = 0.f;
+  for (int i = 0; i < 400; ++i) {
+    Frame(0.05);  // 17.5 units a frame, in unscaled time
+    const float x = hint->handAndWheel->anchoredPosition.x;
+    lowest = std::min(lowest, x);
+    highest = std::max(highest, x);
+    const float z = hint->wheelImage->transform().localEulerAngles().z;
+    const float expected = -x / 385.f * 75.f;
+    EXPECT_NEAR(std::remainder(z - expected, 360.f), 0.f, 1e-2f) << i;
+  }
+  // It turns back on the first frame past the amplitude.
+  EXPECT_GT(highest, 385.f);
+  EXPECT_LE(highest, 385.f + 17.5f + 1e-3f);
+  EXPECT_LT(lowest, -385.f);
+  EXPECT_GE(lowest, -385.f - 17.5f - 1e-3f);
+}
+
+TEST_F(UiTest, UpgradeClickSoundNeedsAnInteractableButtonAndSound) {
+  struct Case {
+    int sound;
+    bool interactable;
+    size_t sounds;
+  };
+  const Case cases[] = {{1, true, 1}, {0, true, 0}, {1, false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.sound) + (c.interactable ? " interactable" : ""));
+    script->remote["FIRST_LAUNCH_UPGRADE_BUTTONS"] = "TRUE";
+    MakeEngine({{"Sound", c.sound}});
+    LoadUi();
+    engine::SceneObject* power = Find("Menu/BottomBar/Power");
+    power->GetComponent<engine::ui::Button>()->SetInteractable(c.interactable);
+    power->GetComponent<UpgradeButtonSound>()->OnPointerDown({});
+    size_t made = 0;
+    for (SoundSource* s : engine->FindObjectsOfType<SoundSource>(true)) {
+      made += s->sceneObject().name() == "upgrade.wav" ? 1 : 0;
+    }
+    EXPECT_EQ(made, c.sounds);
+  }
+}
+
+TEST_F(UiTest, NextStageButtonMovesOnAndResetsTheCash) {
+  MakeEngine({{"StageId", 2}, {"Cash", 900}, {"TiresLevel", 3}});
+  LoadUi();
+  ui->ShowEndScreen(2, false, 10, 0, 0, 1, 10);
+  Find("EndScreen/NextStageButton")->SetActive(true);
+  ASSERT_TRUE(Press("EndScreen/NextStageButton"));
+  EXPECT_EQ(Int("StageId"), 3);
+  EXPECT_EQ(Int("Cash", -1), 0);
+  EXPECT_EQ(Int("TiresLevel", -1), 0);
+  EXPECT_TRUE(gc->nextSceneRequested());
 }
 
 }  // namespace

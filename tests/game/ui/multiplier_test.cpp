@@ -15,9 +15,9 @@ TEST_F(UiTest, MultiplierByArrowAngleAtTheBorders) {
   Frame();
   EndScreenAdBonusScript* dial = ui->endBonus.get();
   dial->stop = true;
-  const std::pair<float, int> cases[] = {{137.f, 2}, {37.01f, 2}, {37.f, 3}, {0.f, 3},   {-34.f, 4},
-                                         {-33.99f, 3}, {-78.f, 5}, {-77.9f, 4}, {-110.f, 6},
-                                         {-109.9f, 5}, {-137.f, 6}, {-180.f, 6}, {179.f, 2}};
+  const std::pair<float, int> cases[] = {
+      {137.f, 2},  {37.01f, 2}, {37.f, 3},    {0.f, 3},    {-34.f, 4},  {-33.99f, 3}, {-78.f, 5},
+      {-77.9f, 4}, {-110.f, 6}, {-109.9f, 5}, {-137.f, 6}, {-180.f, 6}, {179.f, 2}};
   for (const auto& [angle, multiplier] : cases) {
     dial->SetArrowAngle(angle);
     EXPECT_EQ(dial->GetMultiplier(), multiplier) << angle;
@@ -69,7 +69,8 @@ TEST_F(UiTest, ArrowSweepsBetweenTheLimitsAndTicksOncePerChange) {
       const int m = dial->GetMultiplier();
       changes += m != last ? 1 : 0;
       last = m;
-      EXPECT_EQ(TextOf("EndScreen/Licznik/Multiplied"), std::to_string(m * 50) + "<sprite index=0>");
+      EXPECT_EQ(TextOf("EndScreen/Licznik/Multiplied"),
+                std::to_string(m * 50) + "<sprite index=0>");
       ticks.Poll(*engine);
     }
     EXPECT_FLOAT_EQ(lowest, -137.f);

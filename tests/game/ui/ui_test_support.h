@@ -28,11 +28,11 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Ui.h"
 #include "framework/localization/LocalizationTypes.h"
+#include "framework/localization/LocalizedTextComponent.h"
 #include "game/GameTypes.h"
 #include "game/constants/GameSettings.h"
 #include "game/constants/SceneOrderManager.h"
 #include "game/level/GameControllerScript.h"
-#include "framework/localization/LocalizedTextComponent.h"
 #include "game/ui/EndScreenAdBonusScript.h"
 #include "game/ui/UIController.h"
 #include "platform/Haptics.h"
@@ -43,11 +43,11 @@ namespace rampline::game::uitest {
 using Json = nlohmann::json;
 
 struct Script {
-  std::map<app::AdVariant, bool> ready;             // VideoAdReady answers (default false)
-  std::map<std::string, std::string> remote;        // remote parameters
-  std::vector<std::string> videoRequests;           // placements asked for
+  std::map<app::AdVariant, bool> ready;       // VideoAdReady answers (default false)
+  std::map<std::string, std::string> remote;  // remote parameters
+  std::vector<std::string> videoRequests;     // placements asked for
   std::vector<std::function<void(app::VideoResult)>> pending;  // their callbacks
-  std::vector<std::string> upgrades;                // "stage level name cost"
+  std::vector<std::string> upgrades;                           // "stage level name cost"
   std::vector<std::string> urls;
   int rigid = 0, light = 0;
   bool rateUsDue = false;
@@ -150,9 +150,9 @@ class UiTest : public ::testing::Test {
     }
     std::filesystem::create_directories(root / "scenes");
     std::filesystem::create_directories(root / "ScriptableObjects");
-    Write("ScriptableObjects/GameSettings.json",
-          {{"audioVolume", 0.5}, {"minigameTickClip", "sounds/tick.wav"},
-           {"upgradeButtonClip", "sounds/upgrade.wav"}});
+    Write("ScriptableObjects/GameSettings.json", {{"audioVolume", 0.5},
+                                                  {"minigameTickClip", "sounds/tick.wav"},
+                                                  {"upgradeButtonClip", "sounds/upgrade.wav"}});
     logToken = engine::EngineLog::Subscribe([this](const engine::LogEntry& e) {
       if (e.level == engine::LogLevel::Error) errors.push_back(e.message);
     });
@@ -231,7 +231,9 @@ class UiTest : public ::testing::Test {
     engine::SceneObject* o = Find(path);
     return o && o->activeInHierarchy();
   }
-  bool Press(const std::string& path) { return engine::ui::PressByPath(*engine, "LevelUI/" + path); }
+  bool Press(const std::string& path) {
+    return engine::ui::PressByPath(*engine, "LevelUI/" + path);
+  }
   std::string TextOf(const std::string& path) {
     engine::SceneObject* o = Find(path);
     auto* t = o ? o->GetComponent<engine::ui::Text>() : nullptr;

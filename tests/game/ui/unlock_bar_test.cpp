@@ -22,21 +22,21 @@ class UnlockBarTest : public UiTest {
                 {"textureSemiFilled", "sprites/ui#circle"},
                 {"textureFilling", "sprites/ui#button"}};
     Json rt = {{"type", "RectTransform"}};
-    Json objects = Json::array({{{"name", "Canvas"},
-                                 {"components", Json::array({{{"type", "Canvas"}}, bar})},
-                                 {"children",
-                                  Json::array({{{"name", "Bars"}, {"id", "bars"}, {"components", {rt}}},
-                                               {{"name", "Next"},
-                                                {"id", "next"},
-                                                {"active", false},
-                                                {"components", {rt}},
-                                                {"children",
-                                                 Json::array({{{"name", "Car"},
-                                                               {"components", {rt, {{"type", "Image"}}}}},
-                                                              {{"name", "Button"},
-                                                               {"components",
-                                                                {{{"type", "RectTransform"},
-                                                                  {"sizeDelta", {300, 120}}}}}}})}}})}}});
+    Json objects = Json::array(
+        {{{"name", "Canvas"},
+          {"components", Json::array({{{"type", "Canvas"}}, bar})},
+          {"children",
+           Json::array({{{"name", "Bars"}, {"id", "bars"}, {"components", {rt}}},
+                        {{"name", "Next"},
+                         {"id", "next"},
+                         {"active", false},
+                         {"components", {rt}},
+                         {"children",
+                          Json::array({{{"name", "Car"}, {"components", {rt, {{"type", "Image"}}}}},
+                                       {{"name", "Button"},
+                                        {"components",
+                                         {{{"type", "RectTransform"},
+                                           {"sizeDelta", {300, 120}}}}}}})}}})}}});
     Write("scenes/Bar.json", Json{{"objects", objects}});
     EXPECT_TRUE(engine->LoadSceneNow("Bar"));
     Frame();

@@ -10,6 +10,7 @@
 
 #include "../level/level_test_support.h"
 #include "app/AppService.h"
+#include "app/AppTypes.h"
 #include "engine/Clocks.h"
 #include "engine/Engine.h"
 #include "engine/EngineLog.h"
@@ -17,6 +18,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/Ui.h"
+#include "framework/localization/LocalizationTypes.h"
 #include "game/GameTypes.h"
 #include "game/autoplay/Autoplay.h"
 #include "game/constants/Constants.h"
@@ -37,6 +39,8 @@ class CourseWorld {
     engine::audio::RegisterAudioTypes();
     engine::ui::RegisterUiTypes();
     engine::render::RegisterRenderTypes();
+    Talvane::Localization::RegisterLocalizationTypes();
+    app::RegisterAppTypes();
     RegisterGameTypes();
     app::AppService::ResetForNewEngine();
     SceneOrderManager::Reset();

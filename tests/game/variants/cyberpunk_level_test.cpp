@@ -18,8 +18,8 @@ TEST(CyberpunkLevel, WeatherIsRainOrFogWithoutLightOrSkyChanges) {
     bool rain;
     bool fog;
   };
-  for (const Case& c : {Case{0, false, false}, Case{1, true, false}, Case{2, false, true},
-                        Case{3, false, false}}) {
+  for (const Case& c :
+       {Case{0, false, false}, Case{1, true, false}, Case{2, false, true}, Case{3, false, false}}) {
     CourseWorld world({{"WeatherConditions", c.preset}});
     auto* level = dynamic_cast<CyberpunkGameController*>(world.Load(6));
     ASSERT_NE(level, nullptr);

@@ -13,7 +13,8 @@ void WireObstacles(GameControllerScript& level, std::string_view tag) {
   }
 }
 
-engine::TemplateRef PickForVariant(const std::vector<engine::TemplateRef>& perVariant, int variant) {
+engine::TemplateRef PickForVariant(const std::vector<engine::TemplateRef>& perVariant,
+                                   int variant) {
   if (perVariant.empty() || variant < 0) return nullptr;
   return perVariant[static_cast<size_t>(variant) % perVariant.size()];
 }

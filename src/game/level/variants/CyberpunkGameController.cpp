@@ -110,8 +110,9 @@ void CyberpunkGameController::SetWeatherConditions() {
 }
 
 void CyberpunkGameController::RandomizeWeather() {
-  engine().prefs().SetInt(Keys::WeatherConditions,
-                          engine().random().Range(0, Constants::GameValues::CyberpunkWeatherVariants));
+  engine().prefs().SetInt(
+      Keys::WeatherConditions,
+      engine().random().Range(0, Constants::GameValues::CyberpunkWeatherVariants));
 }
 
 }  // namespace rampline::game

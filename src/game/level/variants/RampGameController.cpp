@@ -14,7 +14,8 @@ namespace rampline::game {
 
 void RampGameController::OnCreate() {
   GameControllerScript::OnCreate();
-  const engine::TemplateRef piece = _isBonusLevel ? bonusLevel : PickForVariant(obstaclesVariant, _carsVariant);
+  const engine::TemplateRef piece =
+      _isBonusLevel ? bonusLevel : PickForVariant(obstaclesVariant, _carsVariant);
   if (piece) {
     _coursePiece = engine().Instantiate(*piece, engine::Vec3(0.f, 0.f, kCoursePieceZ),
                                         engine::Quat(1.f, 0.f, 0.f, 0.f));

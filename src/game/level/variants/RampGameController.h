@@ -22,10 +22,10 @@ class RampGameController : public GameControllerScript {
   engine::Handle<engine::SceneObject> spawnPoint;     // set in the scene
   engine::Handle<BoostCarController> _boostCar;
   engine::Handle<RampLauncher> _launcher;
-  bool gameStarted = false;  // not used
-  bool gameCompleted = false;  // set by the ramp finisher; not read
-  engine::TemplateRef bonusLevel;  // set in the scene
-  engine::Handle<engine::SceneObject> ramp;  // set in the scene: the start ramp
+  bool gameStarted = false;                          // not used
+  bool gameCompleted = false;                        // set by the ramp finisher; not read
+  engine::TemplateRef bonusLevel;                    // set in the scene
+  engine::Handle<engine::SceneObject> ramp;          // set in the scene: the start ramp
   engine::Handle<engine::SceneObject> _coursePiece;  // the placed piece
 
   void OnCreate() override;
