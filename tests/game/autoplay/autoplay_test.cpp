@@ -62,5 +62,35 @@ TEST(Autoplay, PrintsOneLinePerAttemptAndBuysTheCheapestUpgradeBetween) {
   EXPECT_TRUE(world.errors.empty()) << world.errors.front();
 }
 
+// Attempts on the first stage until its end target is hit; the stage is then won
+// (cash and upgrades reset) and the same scene comes back as its bonus level.
+TEST(Autoplay, WinsTheFirstStageAndArrivesOnItsBonusLevel) {
+  CourseWorld world;
+  std::vector<std::string> lines;
+  AutoplayOptions options;
+  options.output = [&](const std::string& line) { lines.push_back(line); };
+  InstallAutoplay(*world.engine, options);
+  world.Load(0);
+  auto& prefs = world.engine->prefs();
+  constexpr int kFrameLimit = 60 * 60 * 20;  // twenty minutes of play at most
+  int frames = 0;
+  while (frames < kFrameLimit && prefs.GetInt("StageId", 0) == 0) {
+    world.Frame();
+    ++frames;
+  }
+  ASSERT_EQ(prefs.GetInt("StageId", 0), 1) << lines.size() << " attempts, none won";
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.back().find(" target=1"), std::string::npos) << lines.back();
+  // The winning attempt's scene swap, then the bonus level's menu.
+  for (int i = 0; i < 5; ++i) world.Frame();
+  EXPECT_EQ(world.engine->activeSceneName(), Constants::GetSceneName(1));
+  GameControllerScript* bonus = world.level();
+  ASSERT_NE(bonus, nullptr);
+  EXPECT_TRUE(bonus->_isBonusLevel);
+  EXPECT_EQ(prefs.GetInt("TiresLevel", 0), 0);
+  EXPECT_EQ(prefs.GetInt("PowerLevel", 0), 0);
+  EXPECT_TRUE(world.errors.empty()) << world.errors.front();
+}
+
 }  // namespace
 }  // namespace rampline::game::testing
