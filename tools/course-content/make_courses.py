@@ -173,16 +173,26 @@ def obstacle_gate(name, tag, width=12.0, height=5.0, color="#D8462E", trigger_he
                     [{"type": "ObstacleScript"}], tag=tag)]}
 
 
+# The level camera looks down the course (-z) from behind the car. It looks at a point
+# CAMERA_LIFT above the car, so the car sits below the screen's centre, clear of the
+# menu's and the tutorial's captions; from CAMERA_DISTANCE at CAMERA_PITCH it rides
+# about 6.5 above the car: 3 clear of a 20 degree start ramp's slope behind it, and
+# over the 5 high gate beams rather than through them when the car rolls beneath.
+CAMERA_PITCH = 24.0
+CAMERA_DISTANCE = 10.0
+CAMERA_LIFT = 2.4
+
+
 def write_shared_templates():
     write("templates/course/CameraRig.json", {
         "//": "The level camera: a pivot that follows the car, the orbit camera on it.",
-        "name": "CameraPivot", "position": [0, 3, 0], "rotation": [16, 180, 0],
+        "name": "CameraPivot", "position": [0, 3, 0], "rotation": [CAMERA_PITCH, 180, 0],
         "children": [{
-            "name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -11],
+            "name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -CAMERA_DISTANCE],
             "components": [
                 {"type": "Camera", "fieldOfView": 60, "clearFlags": "Skybox", "farClipPlane": 600},
                 {"type": "AudioListener"},
-                {"type": "CameraSimpleOrbit", "camLock": "Locked"}]}]})
+                {"type": "CameraSimpleOrbit", "camLock": "Locked", "targetHeight": CAMERA_LIFT}]}]})
     write("templates/course/Sun.json", {
         "//": "The sun; the level changes it with the weather preset.",
         "name": "Directional Light", "rotation": [50, -30, 0],
@@ -218,15 +228,15 @@ def write_shared_templates():
         "name": "Ground", "position": [0, -0.5, 0],
         "components": [{"type": "BoxCollider", "size": [600, 1, 900]}]})
     write("templates/course/EndTarget.json", {
-        "//": "The end target: a wide board whose trigger catches a car that flies this far (one rolling on the ground passes beneath it).",
+        "//": "The end target: a wide board, its rings toward the oncoming car, whose trigger catches a car that flies this far (one rolling on the ground passes beneath it).",
         "name": "EndTarget",
         "components": [{"type": "BoxCollider", "isTrigger": True, "size": [60, 120, 4],
                         "center": [0, 62.5, 0]},
                        {"type": "EndTarget"}],
         "children": [
             shape("Board", "Cylinder", (0, 8, 0), (12, 0.5, 12), "#F4F4F4", rot=(90, 0, 0)),
-            shape("Ring", "Cylinder", (0, 8, -0.1), (8, 0.5, 8), "#E03030", rot=(90, 0, 0)),
-            shape("Bull", "Cylinder", (0, 8, -0.2), (3, 0.5, 3), "#F4F4F4", rot=(90, 0, 0)),
+            shape("Ring", "Cylinder", (0, 8, 0.1), (8, 0.5, 8), "#E03030", rot=(90, 0, 0)),
+            shape("Bull", "Cylinder", (0, 8, 0.2), (3, 0.5, 3), "#F4F4F4", rot=(90, 0, 0)),
             shape("Stand", "Box", (0, 1, 0.5), (1, 2, 1), "#505560")]})
     write("templates/course/coins/Coin.json", dict(coin((0, 0, 0)), **{"//": "One coin."}))
     gate = obstacle_gate("Gate", "HorizontalObstacle")
@@ -369,9 +379,13 @@ def scenery_template(name, about, children):
     return path
 
 
-def common_objects(scene, ambient, skies, bonus_sky, confetti_at, scenery, floor=0.0):
+def common_objects(scene, ambient, skies, bonus_sky, confetti_at, scenery, floor=0.0, camera_lift=None):
+    rig = {"template": "templates/course/CameraRig", "id": "pivot"}
+    if camera_lift is not None:
+        rig["overrides"] = [{"path": "Main Camera", "component": "CameraSimpleOrbit",
+                             "fields": {"targetHeight": camera_lift}}]
     objs = [
-        {"template": "templates/course/CameraRig", "id": "pivot"},
+        rig,
         {"template": "templates/course/Sun", "id": "sun"},
         {"template": "templates/course/Fog", "id": "fog"},
         {"template": "templates/course/Rain", "id": "rain"},
@@ -443,6 +457,10 @@ def ramp_profile(scene):
 NET_DEPTH = float(os.environ.get("NET", "0.6"))
 
 
+# Length of the deck behind a start ramp's top.
+START_DECK = 14.0
+
+
 def start_ramp_object(name, lip_z, profile, slope_points, spawn_id, width=8.0, color="#B0A48C"):
     # The car's body ignores the straight slope (the wheels alone carry it there);
     # the turn and the kicker are solid for it too, so a hard compression cannot
@@ -453,10 +471,16 @@ def start_ramp_object(name, lip_z, profile, slope_points, spawn_id, width=8.0, c
     lip_z_local, lip_y = profile[-1]
     supports = [shape("Support%d" % i, "Box", (0, (y - 0.6) / 2, z), (width * 0.6, max(0.1, y - 0.6), 1.2),
                       "#6C6258") for i, (z, y) in enumerate(profile[::6]) if y > 1.0]
+    # A flat deck behind the top of the slope: the camera waits over it before the
+    # start, and sees its top rather than the ramp's underside and supports.
+    deck = [shape("Deck", "Box", (0, top_y - 0.3, top_z + START_DECK / 2), (width, 0.6, START_DECK), color)]
+    deck += [shape("DeckSupport%d" % i, "Box", (0, (top_y - 0.6) / 2, top_z + z),
+                   (width * 0.6, top_y - 0.6, 1.2), "#6C6258")
+             for i, z in enumerate((START_DECK * 0.3, START_DECK - 1.0))]
     return {
         "name": name, "id": "ramp", "position": vec(0, 0, lip_z),
         "components": [{"type": "MeshCollider", "vertices": verts, "triangles": tris}],
-        "children": profile_visual(profile, width, color) + supports + [
+        "children": profile_visual(profile, width, color) + supports + deck + [
             {"name": "Kicker", "components": [{"type": "MeshCollider", "vertices": kverts, "triangles": ktris}]},
             {"name": "SpawnPoint", "id": spawn_id, "position": vec(0, profile[4][1] + 1.0, profile[4][0])},
             trigger("Launcher", (0, lip_y + 1.5, lip_z_local + 0.5), (width + 4, 5, 2.0),
@@ -611,7 +635,9 @@ def write_vertical_scene(scene):
                                   ["materials/sky/Town%s" % p for p in ("Sunset", "Night", "Rain", "Fog")],
                                   "materials/sky/Bonus", (0, 2, -100),
                                   scenery_template("CityStreet", "A city street between office blocks.",
-                                                   street_scenery()), floor=VERTICAL_FLOOR)
+                                                   street_scenery()), floor=VERTICAL_FLOOR,
+                                  # the camera already looks higher over a climbing car
+                                  camera_lift=0.0)
     objs.append({"name": "SpawnPoint", "id": "spawn", "position": [0, VERTICAL_FLOOR + 0.9, VERTICAL_SPAWN_Z]})
     # The end target hangs over the climb at the target height: a wide trigger slab.
     lip_z = -91.3 + 0.7 * (-float(os.environ.get("VRADIUS", "85")) * math.sin(math.radians(60.0)))

@@ -72,6 +72,7 @@ void CameraSimpleOrbit::OnLateFrame() {
   engine::Transform& pivot = CameraAnchor->transform();
   if (FollowedObject) {
     engine::Vec3 target = FollowedObject->transform().position();
+    target.y += targetHeight;
     if (gameController && gameController->_levelType == LevelType::Vertical) {
       target.y += kVerticalLevelLift;
     }

@@ -28,6 +28,9 @@ class CameraSimpleOrbit : public engine::Component {
   float closeDist = -5.f, farDist = -20.f;
   float rotationLerpSpeed = 5.f;
   float distanceLerpSpeed = 1.f;
+  // How far above the followed object the pivot rides. Lifting the point the camera
+  // looks at puts the car below the screen's centre and shows more of the course ahead.
+  float targetHeight = 0.f;
   engine::Handle<engine::SceneObject> CameraAnchor;
   engine::Handle<engine::SceneObject> Cam;
   float mouseX = 0.f, mouseY = 0.f, scrollWheel = 0.f;

@@ -137,6 +137,7 @@ void RegisterViewerAndCameras() {
       .Field("farDist", &C::farDist)
       .Field("rotationLerpSpeed", &C::rotationLerpSpeed)
       .Field("distanceLerpSpeed", &C::distanceLerpSpeed)
+      .Field("targetHeight", &C::targetHeight)
       .Field("CameraAnchor", &C::CameraAnchor)
       .Field("Cam", &C::Cam)
       .Field("gameController", &C::gameController);

@@ -79,6 +79,22 @@ TEST_F(OrbitRig, StartsFromThePivotAndFollowsTheCar) {
   EXPECT_GT(glm::dot(forward, toPivot), 0.999f);
 }
 
+TEST_F(OrbitRig, LiftedTargetKeepsTheCarBelowTheScreenCentreAsItMoves) {
+  orbit->targetHeight = 2.5f;
+  Start(CameraSimpleOrbit::CameraLock::Locked);
+  for (const Vec3& at : {Vec3(3.f, 1.f, -40.f), Vec3(-6.f, 14.f, -90.f)}) {
+    car->transform().SetPosition(at);
+    RunSeconds(0.1);
+    const Vec3 p = pivot->transform().position();
+    EXPECT_NEAR(p.x, at.x, 1e-4f);
+    EXPECT_NEAR(p.y, at.y + 2.5f, 1e-4f);
+    EXPECT_NEAR(p.z, at.z, 1e-4f);
+    const Vec3 toCar = glm::normalize(at - camera->transform().position());
+    EXPECT_LT(glm::dot(toCar, camera->transform().up()), -0.05f);  // below the centre
+    EXPECT_GT(glm::dot(toCar, camera->transform().forward()), 0.9f);  // still in view
+  }
+}
+
 TEST_F(OrbitRig, LockedPitchReachesItsTargetAtTheSetSpeedAndStays) {
   Start(CameraSimpleOrbit::CameraLock::Locked);
   orbit->SetTargetRotation(30.f, 130.f, 10.f);
