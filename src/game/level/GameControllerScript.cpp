@@ -21,6 +21,7 @@
 #include "game/course/EndTarget.h"
 #include "game/course/LightPresetSwapper.h"
 #include "game/course/NewCarUnlockScript.h"
+#include "game/course/TemplatePlacement.h"
 #include "game/ui/BlinkScript.h"
 #include "game/ui/TurboBar.h"
 #include "game/ui/UIController.h"
@@ -49,17 +50,6 @@ app::AppService* Service() { return app::AppService::Instance(); }
 app::ITovikEventManager* Events() {
   app::AppService* service = Service();
   return service ? service->TovikEventManager() : nullptr;
-}
-
-Quat TemplateRotation(const engine::Template& t) {
-  const auto& root = t.root();
-  auto it = root.find("rotation");
-  if (it == root.end() || !it->is_array() || it->size() != 3) return kNoRotation;
-  for (const auto& v : *it) {
-    if (!v.is_number()) return kNoRotation;
-  }
-  return engine::QuatFromEulerDegrees(
-      Vec3((*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()));
 }
 
 bool ParseInt64(const std::string& text, int64_t& out) {
@@ -464,35 +454,41 @@ int GameControllerScript::ChooseCarIndex() const {
   return std::clamp(stored, 0, lastPlayerCar);
 }
 
-void GameControllerScript::CreateCar(int /*stageId*/) {
+engine::SceneObject* GameControllerScript::InstantiateCar(const Vec3& at) {
   const int index = ChooseCarIndex();
   if (index < 0) {
     engine::EngineLog::Error("CreateCar: no car templates for car variant " +
                              std::to_string(_carsVariant));
-    return;
+    return nullptr;
   }
   currentCarId = index;
   const engine::TemplateRef& carTemplate = CurrentCarTemplates()[static_cast<size_t>(index)];
-  if (!carTemplate) return;
-  engine::SceneObject* car =
-      engine().Instantiate(*carTemplate, Vec3(0.f, 0.1f, 8.5f), TemplateRotation(*carTemplate));
+  if (!carTemplate) return nullptr;
+  engine::SceneObject* car = engine().Instantiate(*carTemplate, at, TemplateRotation(*carTemplate));
+  if (car) _car = car;
+  return car;
+}
+
+void GameControllerScript::FollowCarWithCameraAndBlink(engine::SceneObject& car) {
+  if (camera) {
+    if (auto* orbit = camera->GetComponent<CameraSimpleOrbit>()) orbit->FollowedObject = &car;
+  }
+  if (!BlinkPrefab) return;
+  engine::SceneObject* effect = engine().Instantiate(
+      *BlinkPrefab, car.transform().position() + Vec3(0.f, 1.f, 0.f), kNoRotation);
+  if (!effect) return;
+  blink = effect->GetComponent<BlinkScript>();
+  effect->SetParent(&car, true);
+}
+
+void GameControllerScript::CreateCar(int /*stageId*/) {
+  engine::SceneObject* car = InstantiateCar(Vec3(0.f, 0.1f, 8.5f));
   if (!car) return;
-  _car = car;
   if (auto* steered = car->GetComponent<SimpleCarController>()) {
     steered->gameController = this;
     steered->inputType = InputType::Mobile;
   }
-  if (camera) {
-    if (auto* orbit = camera->GetComponent<CameraSimpleOrbit>()) orbit->FollowedObject = car;
-  }
-  if (BlinkPrefab) {
-    engine::SceneObject* effect = engine().Instantiate(
-        *BlinkPrefab, car->transform().position() + Vec3(0.f, 1.f, 0.f), kNoRotation);
-    if (effect) {
-      blink = effect->GetComponent<BlinkScript>();
-      effect->SetParent(car, true);
-    }
-  }
+  FollowCarWithCameraAndBlink(*car);
 }
 
 // ---------------------------------------------------------------------------

@@ -128,6 +128,12 @@ class GameControllerScript : public engine::Component {
   int ChooseCarIndex() const;
   // The car templates of this level's variant (empty when there are none).
   const std::vector<engine::TemplateRef>& CurrentCarTemplates() const;
+  // Copies the chosen car template at `at` (with the template's own rotation) and
+  // makes it `_car`, with `currentCarId` set; null after an error line when the
+  // variant has no cars. Every variant's CreateCar starts here.
+  engine::SceneObject* InstantiateCar(const engine::Vec3& at);
+  // The orbit camera follows `car`, and the blink effect rides 1 above it.
+  void FollowCarWithCameraAndBlink(engine::SceneObject& car);
 
   // The shared haptic throttle: at most one pulse per 75 ms.
   static bool CheckAndroidVibrationTimeout();

@@ -7,11 +7,8 @@
 #include "engine/EngineLog.h"
 #include "engine/SceneObject.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/cameras/CameraSimpleOrbit.h"
 #include "game/cars/BoostCarController.h"
-#include "game/course/TemplatePlacement.h"
 #include "game/level/GameControllerScript.h"
-#include "game/ui/BlinkScript.h"
 #include "game/ui/TurboBar.h"
 #include "game/ui/UIController.h"
 
@@ -24,36 +21,13 @@ constexpr float kMaxAngularSpeed = 10.f;
 constexpr float kStoppedSpeed = 1.f;
 }  // namespace
 
-void FollowCarWithCameraAndBlink(GameControllerScript& level, engine::SceneObject& car) {
-  if (level.camera) {
-    if (auto* orbit = level.camera->GetComponent<CameraSimpleOrbit>()) orbit->FollowedObject = &car;
-  }
-  if (!level.BlinkPrefab) return;
-  engine::SceneObject* effect = level.engine().Instantiate(
-      *level.BlinkPrefab, car.transform().position() + engine::Vec3(0.f, 1.f, 0.f),
-      engine::Quat(1.f, 0.f, 0.f, 0.f));
-  if (!effect) return;
-  level.blink = effect->GetComponent<BlinkScript>();
-  effect->SetParent(&car, true);
-}
-
 BoostCarController* CreateBoostCar(GameControllerScript& level, const engine::Vec3& at,
                                    engine::SceneObject* ramp) {
-  const int index = level.ChooseCarIndex();
-  if (index < 0) {
-    engine::EngineLog::Error("CreateCar: no car templates for car variant " +
-                             std::to_string(level._carsVariant));
-    return nullptr;
-  }
-  level.currentCarId = index;
-  const engine::TemplateRef& source = level.CurrentCarTemplates()[static_cast<size_t>(index)];
-  if (!source) return nullptr;
-  engine::SceneObject* car = level.engine().Instantiate(*source, at, TemplateRotation(*source));
+  engine::SceneObject* car = level.InstantiateCar(at);
   if (!car) return nullptr;
-  level._car = car;
   auto* boostCar = car->GetComponent<BoostCarController>();
   if (!boostCar) {
-    engine::EngineLog::Error("CreateCar: '" + source->name() + "' has no BoostCarController");
+    engine::EngineLog::Error("CreateCar: '" + car->name() + "' has no BoostCarController");
   } else {
     boostCar->Initialize(&level, ramp);
     boostCar->inputType = InputType::Mobile;
@@ -70,7 +44,7 @@ BoostCarController* CreateBoostCar(GameControllerScript& level, const engine::Ve
       if (ui && ui->turboBar) ui->turboBar->SetBarPercent(fraction);
     });
   }
-  FollowCarWithCameraAndBlink(level, *car);
+  level.FollowCarWithCameraAndBlink(*car);
   return boostCar;
 }
 

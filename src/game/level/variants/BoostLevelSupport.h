@@ -23,9 +23,6 @@ class GameControllerScript;
 BoostCarController* CreateBoostCar(GameControllerScript& level, const engine::Vec3& at,
                                    engine::SceneObject* ramp);
 
-// The orbit camera follows `car`, and the blink effect rides 1 above it.
-void FollowCarWithCameraAndBlink(GameControllerScript& level, engine::SceneObject& car);
-
 // At the start of the run: control and the turbo bar (the tutorial bar goes first
 // when `hideTutorial`).
 void HandBoostCarToPlayer(GameControllerScript& level, BoostCarController* car, bool hideTutorial);

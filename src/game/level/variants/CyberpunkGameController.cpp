@@ -6,7 +6,6 @@
 #include "game/cars/HoverCarControl.h"
 #include "game/constants/Constants.h"
 #include "game/course/NewCarUnlockScript.h"
-#include "game/course/TemplatePlacement.h"
 #include "game/level/variants/BoostLevelSupport.h"
 #include "game/level/variants/CourseWiring.h"
 
@@ -73,26 +72,15 @@ bool CyberpunkGameController::CheckGameEnd() {
 }
 
 void CyberpunkGameController::CreateCar(int /*stageId*/) {
-  const int index = ChooseCarIndex();
-  if (index < 0) {
-    engine::EngineLog::Error("CreateCar: no car templates for car variant " +
-                             std::to_string(_carsVariant));
-    return;
-  }
-  currentCarId = index;
-  const engine::TemplateRef& source = CurrentCarTemplates()[static_cast<size_t>(index)];
-  if (!source) return;
-  engine::SceneObject* car =
-      engine().Instantiate(*source, engine::Vec3(0.f, 0.f, 7.2f), TemplateRotation(*source));
+  engine::SceneObject* car = InstantiateCar(engine::Vec3(0.f, 0.f, 7.2f));
   if (!car) return;
-  _car = car;
   if (auto* hover = car->GetComponent<HoverCarControl>()) {
     hover->gameController = this;
     hover->inputType = InputType::Mobile;
   } else {
-    engine::EngineLog::Error("CreateCar: '" + source->name() + "' has no HoverCarControl");
+    engine::EngineLog::Error("CreateCar: '" + car->name() + "' has no HoverCarControl");
   }
-  FollowCarWithCameraAndBlink(*this, *car);
+  FollowCarWithCameraAndBlink(*car);
 }
 
 void CyberpunkGameController::SetWeatherConditions() {
