@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "../game_test_globals.h"
 #include "../level/level_test_support.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderTypes.h"
@@ -24,9 +25,7 @@ class CourseFixture : public ::testing::Test {
     engine::physics::RegisterPhysicsTypes();
     engine::render::RegisterRenderTypes();
     RegisterGameTypes();
-    app::AppService::ResetForNewEngine();
-    SceneOrderManager::Reset();
-    GameSettings::Reset();
+    ResetGameGlobals();
     rec = std::make_shared<Recorder>();
     platform::SetHaptics(std::make_unique<CountingHaptics>(rec));
     std::string pattern =
@@ -41,11 +40,7 @@ class CourseFixture : public ::testing::Test {
   void TearDown() override {
     if (engine) engine->Shutdown();
     engine.reset();
-    platform::SetHaptics(nullptr);
-    app::AppService::SetFactories(nullptr, nullptr);
-    app::AppService::ResetForNewEngine();
-    SceneOrderManager::Reset();
-    GameSettings::Reset();
+    ResetGameGlobals();
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
   }

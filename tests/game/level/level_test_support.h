@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../game_test_globals.h"
 #include "app/AppService.h"
 #include "engine/Clocks.h"
 #include "engine/Engine.h"
@@ -119,9 +120,7 @@ class LevelTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterGameTypes();
-    app::AppService::ResetForNewEngine();
-    SceneOrderManager::Reset();
-    GameSettings::Reset();
+    ResetGameGlobals();
     rec = std::make_shared<Recorder>();
     platform::SetHaptics(std::make_unique<CountingHaptics>(rec));
     std::string pattern =
@@ -139,11 +138,7 @@ class LevelTest : public ::testing::Test {
   void TearDown() override {
     engine.reset();
     engine::EngineLog::Unsubscribe(logToken);
-    platform::SetHaptics(nullptr);
-    app::AppService::SetFactories(nullptr, nullptr);
-    app::AppService::ResetForNewEngine();
-    SceneOrderManager::Reset();
-    GameSettings::Reset();
+    ResetGameGlobals();
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
   }

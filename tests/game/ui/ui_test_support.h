@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "../game_test_globals.h"
 #include "app/AppService.h"
 #include "engine/Clocks.h"
 #include "engine/Engine.h"
@@ -136,9 +137,7 @@ class UiTest : public ::testing::Test {
     RegisterGameTypes();
     engine::ui::RegisterUiTypes();
     Talvane::Localization::RegisterLocalizationTypes();
-    app::AppService::ResetForNewEngine();
-    SceneOrderManager::Reset();
-    GameSettings::Reset();
+    ResetGameGlobals();
     script = std::make_shared<Script>();
     platform::SetHaptics(std::make_unique<CountingHaptics>(script));
     platform::SetUrlOpener(std::make_unique<RecordingOpener>(script));
@@ -161,12 +160,8 @@ class UiTest : public ::testing::Test {
   void TearDown() override {
     engine.reset();
     engine::EngineLog::Unsubscribe(logToken);
-    platform::SetHaptics(nullptr);
     platform::SetUrlOpener(nullptr);
-    app::AppService::SetFactories(nullptr, nullptr);
-    app::AppService::ResetForNewEngine();
-    SceneOrderManager::Reset();
-    GameSettings::Reset();
+    ResetGameGlobals();
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
   }
