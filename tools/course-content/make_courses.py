@@ -22,17 +22,24 @@ CONTENT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
 # Tuning: where each normal level's end target stands, measured from where the
 # distance count starts (see tools/balance-report for the figures behind them).
 TARGET = {
-    "Miasteczko-przyciete": 60.0,
-    "CityStreet": 120.0,
-    "CityStreet-Vertical": 47.0,
-    "CyberpunkCity": 105.0,
+    "Miasteczko-przyciete": 205.0,
+    "CityStreet": 355.0,
+    "CityStreet-Vertical": 90.0,
+    "CyberpunkCity": 120.0,
 }
+if os.environ.get("TARGETS"):  # tuning runs: "Scene=distance,..."
+    TARGET.update({k: float(v) for k, v in (kv.split("=") for kv in os.environ["TARGETS"].split(","))})
 # The horizontal courses: start-ramp (kicker) height and run-up length; the end
 # target sits on the builder's end ramp.
 KICKER = {
     "OceanRCJ": {"height": 5.0, "length": 40.0, "runup": 95.0},
-    "OceanScene": {"height": 5.5, "length": 30.0, "runup": 95.0},
+    "OceanScene": {"height": 3.0, "length": 34.0, "runup": 95.0},
 }
+# The horizontal courses: spacing of the obstacles the builder lays out (its
+# `targetOffset`); the end ramp and its target follow the last obstacle.
+SPACING = {"OceanRCJ": 11.35, "OceanScene": 15.4}
+if os.environ.get("SPACING"):  # tuning runs: "Scene=spacing,..."
+    SPACING.update({k: float(v) for k, v in (kv.split("=") for kv in os.environ["SPACING"].split(","))})
 OBSTACLES = {"Miasteczko-przyciete": 9, "CityStreet-Vertical": 10, "OceanRCJ": 14,
              "CyberpunkCity": 9, "OceanScene": 9, "CityStreet": 9}
 CAR_COUNT = {"Miasteczko-przyciete": 3, "CityStreet-Vertical": 3, "OceanRCJ": 4,
@@ -226,7 +233,7 @@ def write_shared_templates():
     write("templates/course/Ground.json", {
         "//": "A flat ground with its collider; scenes give it a look by an override of nothing: the colour is per scene.",
         "name": "Ground", "position": [0, -0.5, 0],
-        "components": [{"type": "BoxCollider", "size": [600, 1, 900]}]})
+        "components": [{"type": "BoxCollider", "size": [1600, 1, 2400]}]})
     write("templates/course/EndTarget.json", {
         "//": "The end target: a wide board, its rings toward the oncoming car, whose trigger catches a car that flies this far (one rolling on the ground passes beneath it).",
         "name": "EndTarget",
@@ -438,7 +445,7 @@ RAMP_LIP_Z = 130.0  # the launcher stands here; the course piece starts at 97.93
 
 
 # Start ramps of the ramp scenes: length of the straight slope and height of the lip.
-RAMP_SHAPE = {"Miasteczko-przyciete": (45.0, 8.0), "CityStreet": (45.0, 12.0)}
+RAMP_SHAPE = {"Miasteczko-przyciete": (45.0, 8.0), "CityStreet": (30.0, 6.0)}
 
 
 def ramp_profile(scene):
@@ -462,11 +469,11 @@ START_DECK = 14.0
 
 
 def start_ramp_object(name, lip_z, profile, slope_points, spawn_id, width=8.0, color="#B0A48C"):
-    # The car's body ignores the straight slope (the wheels alone carry it there);
-    # the turn and the kicker are solid for it too, so a hard compression cannot
-    # drop it through the surface.
-    verts, tris = profile_mesh(profile[:slope_points + 1], width)
-    kverts, ktris = profile_mesh([(z, y - NET_DEPTH) for z, y in profile[slope_points:]], width)
+    # The car's body ignores the ramp's surface: the wheels alone carry it, down the
+    # slope, through the turn and up the kicker. A solid net the same shape lies a
+    # little below, so that a hard compression cannot drop the body through.
+    verts, tris = profile_mesh(profile, width)
+    kverts, ktris = profile_mesh([(z, y - NET_DEPTH) for z, y in profile], width)
     top_z, top_y = profile[0]
     lip_z_local, lip_y = profile[-1]
     supports = [shape("Support%d" % i, "Box", (0, (y - 0.6) / 2, z), (width * 0.6, max(0.1, y - 0.6), 1.2),
@@ -572,7 +579,7 @@ VERTICAL_SCALE = 0.7
 VERTICAL_AT = (0.0, -0.05, -91.3)
 # The street of the vertical scene lies a little above height 0, so that a car
 # resting on it still counts a height above the start of the measure.
-VERTICAL_FLOOR = 0.3
+VERTICAL_FLOOR = 1.0
 VERTICAL_SPAWN_Z = float(os.environ.get("VSPAWN", "-45"))
 # The curve's safety net lies deeper than a start ramp's: the car meets the curve fast.
 VERTICAL_NET_DEPTH = float(os.environ.get("VNET", "1.5"))
@@ -593,7 +600,11 @@ def vertical_ramp_template(scene):
     lip_z, lip_y = curve[-1]
     n = OBSTACLES[scene]
     target = TARGET[scene]
-    column_z = lip_z - 18.0  # the climb leans on down the course
+    # The car leaves the curve's lip climbing steeply and carries on down the course
+    # as it rises: the height triggers reach far along it, so that a given height
+    # counts wherever the car crosses it.
+    column_z = lip_z - 80.0
+    column_depth = 400.0
     # The car's body ignores the curve ("RAMP"): the wheels carry it up; a solid net a
     # little below catches a car whose springs bottom out.
     children = [
@@ -608,11 +619,11 @@ def vertical_ramp_template(scene):
     first = vertical_local(lip_y * VERTICAL_SCALE + 6.0)
     for i in range(n):
         h = first + (vertical_local(target - 4.0) - first) * i / (n - 1)
-        children.append(trigger("Obstacle%d" % i, (0, h, column_z), (30, 3, 70),
+        children.append(trigger("Obstacle%d" % i, (0, h, column_z), (30, 3, column_depth),
                                 [{"type": "ObstacleScript"}], tag="VerticalObstacle",
                                 children=[shape("Ring", "Cylinder", (0, 0, 0), (6, 0.2, 6), "#FFB020",
                                                 emission="#604000")]))
-    for k, m in enumerate(markers(scene, [(0, 0, 0)] * 3, size=(30, 4, 70))):
+    for k, m in enumerate(markers(scene, [(0, 0, 0)] * 3, size=(30, 4, column_depth))):
         fraction = (0.45, 0.75)[k]
         m["position"] = vec(0, vertical_local(target * fraction) - 2.0, column_z)
         children.append(m)
@@ -641,7 +652,7 @@ def write_vertical_scene(scene):
     objs.append({"name": "SpawnPoint", "id": "spawn", "position": [0, VERTICAL_FLOOR + 0.9, VERTICAL_SPAWN_Z]})
     # The end target hangs over the climb at the target height: a wide trigger slab.
     lip_z = -91.3 + 0.7 * (-float(os.environ.get("VRADIUS", "85")) * math.sin(math.radians(60.0)))
-    objs.append(trigger("EndTarget", (0, TARGET[scene], lip_z - 0.7 * 18.0), (40, 4, 90),
+    objs.append(trigger("EndTarget", (0, TARGET[scene], lip_z - VERTICAL_SCALE * 80.0), (40, 4, VERTICAL_SCALE * 400.0),
                         [{"type": "EndTarget", "isVertical": True}],
                         children=[shape("Disc", "Cylinder", (0, 0, 0), (8, 0.3, 8), "#E03030",
                                         emission="#601010")]))
@@ -672,12 +683,13 @@ def write_horizontal_scene(scene):
     pts = [(z - end_z, y * h / end_y) for z, y in pts]
     verts, tris = profile_mesh(pts, 8.0)
     n = OBSTACLES[scene]
-    count_for_target = n
-    end_ramp_z = lip_z - 8 * count_for_target - 17.5
+    spacing = SPACING[scene]
+    end_ramp_z = lip_z - spacing * n - 17.5
     ramp = {
         "name": "StartRamp", "id": "ramp", "position": vec(0, 0, lip_z),
         "components": [{"type": "MeshCollider", "vertices": verts, "triangles": tris},
                        {"type": "CreateRampObstacles", "barrier": "barrier", "endRamp": "endRamp",
+                        "targetOffset": spacing,
                         "obstaclePrefabs": ["templates/course/obstacles/Buoy%d" % i for i in range(3)],
                         "bonusLevelPrefab": "templates/course/obstacles/BonusGate"}],
         "children": profile_visual(pts, 8.0, "#C8B070") + [
@@ -691,7 +703,7 @@ def write_horizontal_scene(scene):
                "children": [shape("Wall", "Box", (0, 2, 0), (40, 4, 1), "#E04040")]}
     spawn = {"name": "SpawnPoint", "id": "spawn", "position": vec(0, 0.9, lip_z + length + runup)}
     runway = shape("Runway", "Box", (0, 0.03, lip_z + length + runup / 2), (9, 0.06, runup + length + 4), "#8A8270")
-    markers_list = markers(scene, [(0, 0, lip_z - 15 - 8 * n * f) for f in (0.35, 0.6, 0.85)])
+    markers_list = markers(scene, [(0, 0, lip_z - 15 - spacing * n * f) for f in (0.35, 0.6, 0.85)])
     for m in markers_list:
         m["id"] = m["name"]
     arc = [(0, 4 + 5 * math.sin(math.pi * i / 11), lip_z - 6 - 7 * i) for i in range(12)]

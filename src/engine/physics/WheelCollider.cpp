@@ -132,7 +132,12 @@ void WheelCollider::StepVehicle(PhysicsWorld& world, Rigidbody& body, float dt) 
     const float compression = travel - (w.hitDistance_ - w.radius);
     Vec3 pointVelocity = body.GetPointVelocity(hit.point);
     if (g.groundBody) pointVelocity -= g.groundBody->GetPointVelocity(hit.point);
-    g.compressionSpeed = -glm::dot(pointVelocity, up);
+    // The suspension shortens at the speed the contact approaches the ground along
+    // its normal, carried onto the suspension axis. On a curve the surface rises
+    // under a car that keeps its attitude: the car's own velocity along its up axis
+    // would miss that approach, and the damper would then pull the wheel into it.
+    const float alongAxis = std::max(glm::dot(up, n), 0.2f);
+    g.compressionSpeed = -glm::dot(pointVelocity, n) / alongAxis;
     const JointSpring& s = w.suspensionSpring;
     g.load = std::max(0.f, s.spring * (std::min(compression, travel) - s.targetPosition * travel) +
                                s.damper * g.compressionSpeed);

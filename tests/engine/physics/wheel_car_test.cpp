@@ -158,6 +158,42 @@ TEST(WheelCar, KeepsItsWheelsOnAConcaveCurve) {
   }
 }
 
+// A stiffly sprung car whose shell ignores the curve (only the wheels carry it),
+// coasting fast into a long 35° curve: the suspension takes up the curve's push
+// as the surface rises under the wheels, so the car rides on the surface instead
+// of sinking through it.
+TEST(WheelCar, RidesAFastCurveOnItsSuspension) {
+  constexpr float kRadius = 65.f;
+  constexpr float kDegrees = 35.f;
+  PhysicsFixture f;
+  SceneObject* pipe = QuarterPipe(f, kRadius, kDegrees, 40);
+  Car car = f.MakeCar(Vec3(0.f, 0.2f, -30.f));
+  f.world->IgnoreCollision(pipe->GetComponent<Collider>(),
+                           car.root->Find("Body")->GetComponent<BoxCollider>());
+  for (auto* w : car.wheels) {
+    w->suspensionSpring.spring = 75000.f;
+    w->suspensionSpring.damper = 6000.f;
+  }
+  f.Steps(50);
+  ASSERT_EQ(Grounded(car), 4);
+  const float restHeight = car.root->transform().position().y;
+  car.body->SetVelocity(Vec3(0.f, 0.f, 32.f));
+  float deepest = 0.f;
+  int inCurve = 0;
+  for (int i = 0; i < 200; ++i) {
+    f.Steps(1);
+    const Vec3 p = car.root->transform().position();
+    if (p.z < 2.f) continue;
+    if (p.z > kRadius * std::sin(glm::radians(kDegrees)) - 2.f) break;
+    ++inCurve;
+    const float surface = kRadius - std::sqrt(kRadius * kRadius - p.z * p.z);
+    deepest = std::min(deepest, p.y - surface - restHeight);
+  }
+  EXPECT_GT(inCurve, 20);
+  // Never deeper than the suspension's travel below where it rests on the flat.
+  EXPECT_GT(deepest, -car.wheels[0]->suspensionDistance) << "sank " << -deepest << " m";
+}
+
 struct JumpResult {
   bool climbed = false;  // all wheels on the ramp, nose up
   bool flew = false;     // half a second with no wheel on anything, high up

@@ -159,7 +159,7 @@ TEST_P(HoverCarTemplate, HoversThrustsTakesOffAndLands) {
   ASSERT_TRUE(car->_finishPhase) << "never landed";
   std::cout << GetParam() << ": hovers " << hover << " m up, takes off at " << takeOffSpeed
             << " km/h, lands " << takeOffZ - root->transform().position().z << " m on\n";
-  EXPECT_GT(takeOffSpeed, 40.f);
+  EXPECT_GT(takeOffSpeed, 25.f);  // level 0: the slowest the upgrades start from
   EXPECT_LT(takeOffSpeed, 150.f);
   EXPECT_GT(root->transform().position().y, -0.5f);
 }
