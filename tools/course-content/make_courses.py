@@ -23,7 +23,7 @@ CONTENT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
 # distance count starts (see tools/balance-report for the figures behind them).
 TARGET = {
     "Miasteczko-przyciete": 205.0,
-    "CityStreet": 355.0,
+    "CityStreet": 330.0,
     "CityStreet-Vertical": 90.0,
     "CyberpunkCity": 120.0,
 }
@@ -37,7 +37,7 @@ KICKER = {
 }
 # The horizontal courses: spacing of the obstacles the builder lays out (its
 # `targetOffset`); the end ramp and its target follow the last obstacle.
-SPACING = {"OceanRCJ": 11.35, "OceanScene": 15.4}
+SPACING = {"OceanRCJ": 10.64, "OceanScene": 15.4}
 if os.environ.get("SPACING"):  # tuning runs: "Scene=spacing,..."
     SPACING.update({k: float(v) for k, v in (kv.split("=") for kv in os.environ["SPACING"].split(","))})
 OBSTACLES = {"Miasteczko-przyciete": 9, "CityStreet-Vertical": 10, "OceanRCJ": 14,
@@ -184,7 +184,7 @@ def obstacle_gate(name, tag, width=12.0, height=5.0, color="#D8462E", trigger_he
 # CAMERA_LIFT above the car, so the car sits below the screen's centre, clear of the
 # menu's and the tutorial's captions; from CAMERA_DISTANCE at CAMERA_PITCH it rides
 # about 6.5 above the car: 3 clear of a 20 degree start ramp's slope behind it, and
-# over the 5 high gate beams rather than through them when the car rolls beneath.
+# well over the 3.5 high gate beams when the car rolls beneath them.
 CAMERA_PITCH = 24.0
 CAMERA_DISTANCE = 10.0
 CAMERA_LIFT = 2.4
@@ -503,7 +503,7 @@ def ramp_course_piece(scene, variant, gates, marker_z, bonus=False):
     children = []
     colors = ["#D8462E", "#2E8FD8", "#3FBF4A"] if variant == 0 else ["#8E44D8", "#F2B81F", "#1FB8A0"]
     for i, z in enumerate(gates):
-        g = obstacle_gate("Obstacle%d" % i, "HorizontalObstacle", color=colors[i % 3])
+        g = obstacle_gate("Obstacle%d" % i, "HorizontalObstacle", height=3.5, color=colors[i % 3])
         g["position"] = vec(0, 0, z - base)
         children.append(g)
     if not bonus:

@@ -4,6 +4,7 @@
 // inside a body's compound shape.
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +15,47 @@
 
 namespace rampline::engine::physics {
 namespace {
+
+// Boxes are tested exactly, by slabs in the box's own frame. Bullet's convex cast
+// stops within a tolerance that grows with the shape, so a wheel ray on a ground box
+// hundreds of metres long reads the surface centimetres off, and differently for
+// the left and right wheels.
+bool RayBox(const btBoxShape& box, const btTransform& placement, const btVector3& from,
+            const btVector3& to, btScalar& fraction, btVector3& normal) {
+  const btTransform inverse = placement.inverse();
+  const btVector3 a = inverse * from;
+  const btVector3 d = inverse * to - a;
+  const btVector3 half = box.getHalfExtentsWithMargin();
+  btScalar enter = 0.f, leave = 1.f;
+  int enterAxis = -1;
+  btScalar enterSign = 0.f;
+  for (int axis = 0; axis < 3; ++axis) {
+    if (std::fabs(d[axis]) < 1e-12f) {
+      if (a[axis] < -half[axis] || a[axis] > half[axis]) return false;
+      continue;
+    }
+    btScalar t0 = (-half[axis] - a[axis]) / d[axis];
+    btScalar t1 = (half[axis] - a[axis]) / d[axis];
+    btScalar sign = -1.f;  // entering through the negative face
+    if (t0 > t1) {
+      std::swap(t0, t1);
+      sign = 1.f;
+    }
+    if (t0 > enter) {
+      enter = t0;
+      enterAxis = axis;
+      enterSign = sign;
+    }
+    leave = std::min(leave, t1);
+    if (enter > leave) return false;
+  }
+  if (enterAxis < 0) return false;  // starts inside: no surface ahead, as Bullet's ray
+  btVector3 local(0.f, 0.f, 0.f);
+  local[enterAxis] = enterSign;
+  fraction = enter;
+  normal = placement.getBasis() * local;
+  return true;
+}
 
 // Records the broadphase candidates of a ray and lets Bullet test none of them.
 struct RayCandidates : btCollisionWorld::RayResultCallback {
@@ -117,18 +159,30 @@ bool PhysicsWorld::RaycastFiltered(const Vec3& from, const Vec3& to, const Query
     CollidersOf(object, scratchShapes_);
     for (const ShapeRef& s : scratchShapes_) {
       if (!PassesFilter(*s.collider, filter)) continue;
-      btCollisionWorld::ClosestRayResultCallback one(btFrom, btTo);
-      btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(object), s.shape,
-                                      ShapeTransform(*s.collider, *object), one);
-      if (!one.hasHit()) continue;
+      const btTransform placement = ShapeTransform(*s.collider, *object);
+      btScalar fraction = 1.f;
+      btVector3 normal;
+      if (s.shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        if (!RayBox(*static_cast<const btBoxShape*>(s.shape), placement, btFrom, btTo, fraction,
+                    normal)) {
+          continue;
+        }
+      } else {
+        btCollisionWorld::ClosestRayResultCallback one(btFrom, btTo);
+        btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(object),
+                                        s.shape, placement, one);
+        if (!one.hasHit()) continue;
+        fraction = one.m_closestHitFraction;
+        normal = one.m_hitNormalWorld;
+      }
       RaycastHit hit;
       hit.collider = s.collider;
       hit.object = &s.collider->sceneObject();
       hit.rigidbody = s.collider->body_;
-      hit.point = ToVec(one.m_hitPointWorld);
-      hit.normal = glm::normalize(ToVec(one.m_hitNormalWorld));
-      hit.distance = one.m_closestHitFraction * length;
-      found.push_back({s.collider->id_, one.m_closestHitFraction, hit});
+      hit.point = ToVec(btFrom.lerp(btTo, fraction));
+      hit.normal = glm::normalize(ToVec(normal));
+      hit.distance = fraction * length;
+      found.push_back({s.collider->id_, fraction, hit});
     }
   }
   std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {

@@ -78,6 +78,24 @@ TEST(Queries, RaycastAllIsSortedAndStopsAtMaxDistance) {
   EXPECT_FALSE(f.world->Raycast(Vec3(0.f), Vec3(0.f), hit)) << "no direction, no hit";
 }
 
+// A ground box a kilometre across, turned a little: rays read its surface to the
+// millimetre wherever they start, and left and right of the centre alike.
+TEST(Queries, RaycastOnALargeBoxIsExact) {
+  PhysicsFixture f;
+  f.StaticBox("Ground", Vec3(0.f, -0.5f, 0.f), Vec3(1600.f, 1.f, 2400.f), Vec3(0.f, 30.f, 0.f));
+  for (const Vec3 from : {Vec3(0.8f, 1.f, -11.f), Vec3(-0.8f, 1.f, -11.f), Vec3(310.f, 0.6f, 420.f),
+                          Vec3(-5.f, 3.f, -700.f)}) {
+    RaycastHit hit;
+    ASSERT_TRUE(f.world->Raycast(from, Vec3(0.f, -1.f, 0.f), hit, 5.f)) << from.x;
+    EXPECT_NEAR(hit.point.y, 0.f, 1e-3f) << from.x << " " << from.z;
+    EXPECT_NEAR(hit.distance, from.y, 1e-3f);
+    EXPECT_NEAR(hit.normal.y, 1.f, 1e-5f);
+  }
+  // A ray starting inside the box finds no surface ahead, as for any convex shape.
+  RaycastHit inside;
+  EXPECT_FALSE(f.world->Raycast(Vec3(0.f, -0.5f, 0.f), Vec3(0.f, -1.f, 0.f), inside, 0.3f));
+}
+
 TEST(Queries, OverlapBoxAndMovedStaticColliders) {
   PhysicsFixture f;
   Lane lane(f);
