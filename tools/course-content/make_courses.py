@@ -147,12 +147,12 @@ def coin(pos):
                                emission="#6A4A00")]}
 
 
-def unlock_marker(name, car_id, last, pos, size=(10, 30, 3)):
+def unlock_marker(name, car_id, last, pos, size=(10, 30, 3), lift=0.0):
     w, h, d = size
     return {
         "name": name, "position": vec(*pos),
         "components": [{"type": "BoxCollider", "isTrigger": True, "size": vec(w, h, d),
-                        "center": vec(0, h / 2, 0)},
+                        "center": vec(0, lift + h / 2, 0)},
                        {"type": "NewCarUnlockScript", "CarId": car_id, "isLastUnlock": last}],
         "children": [
             shape("Glass", "Box", (0, 3, 0), (6, 6, 0.6), [0.6, 0.85, 1.0, 0.35], transparent=True),
@@ -428,9 +428,15 @@ def car_prefabs(kind, count):
     return out
 
 
-def markers(scene, positions, size=(10, 30, 3)):
+# Markers on a course the car flies over catch it only in the air, as the end target
+# does: a car rolling out on the ground passes beneath, so each car is won by a jump
+# that reaches it, not by the roll after a short one.
+IN_THE_AIR = 2.5
+
+
+def markers(scene, positions, size=(10, 30, 3), lift=0.0):
     n = CAR_COUNT[scene] - 1
-    return [unlock_marker("NewCarUnlockHorizontal%d" % k, k + 1, k == n - 1, positions[k], size)
+    return [unlock_marker("NewCarUnlockHorizontal%d" % k, k + 1, k == n - 1, positions[k], size, lift)
             for k in range(n)]
 
 
@@ -507,7 +513,7 @@ def ramp_course_piece(scene, variant, gates, marker_z, bonus=False):
         g["position"] = vec(0, 0, z - base)
         children.append(g)
     if not bonus:
-        for m in markers(scene, [(0, 0, z - base) for z in marker_z]):
+        for m in markers(scene, [(0, 0, z - base) for z in marker_z], lift=IN_THE_AIR):
             children.append(m)
     children.append(trigger("Finisher", (0, 20, gates[-1] - base - 10), (60, 40, 4),
                             [{"type": "RampFinisher"}]))
@@ -624,7 +630,7 @@ def vertical_ramp_template(scene):
                                 children=[shape("Ring", "Cylinder", (0, 0, 0), (6, 0.2, 6), "#FFB020",
                                                 emission="#604000")]))
     for k, m in enumerate(markers(scene, [(0, 0, 0)] * 3, size=(30, 4, column_depth))):
-        fraction = (0.45, 0.75)[k]
+        fraction = (0.6, 0.85)[k]
         m["position"] = vec(0, vertical_local(target * fraction) - 2.0, column_z)
         children.append(m)
     return {"name": "VerticalRamp", "children": children}
@@ -649,7 +655,10 @@ def write_vertical_scene(scene):
                                                    street_scenery()), floor=VERTICAL_FLOOR,
                                   # the camera already looks higher over a climbing car
                                   camera_lift=0.0)
-    objs.append({"name": "SpawnPoint", "id": "spawn", "position": [0, VERTICAL_FLOOR + 0.9, VERTICAL_SPAWN_Z]})
+    # The car is made just above its resting height: its `falling` flag (1 under the
+    # highest point so far) must not be set by settling on its springs, or the
+    # camera's last swing would start on the street.
+    objs.append({"name": "SpawnPoint", "id": "spawn", "position": [0, VERTICAL_FLOOR + 0.4, VERTICAL_SPAWN_Z]})
     # The end target hangs over the climb at the target height: a wide trigger slab.
     lip_z = -91.3 + 0.7 * (-float(os.environ.get("VRADIUS", "85")) * math.sin(math.radians(60.0)))
     objs.append(trigger("EndTarget", (0, TARGET[scene], lip_z - VERTICAL_SCALE * 80.0), (40, 4, VERTICAL_SCALE * 400.0),
@@ -703,7 +712,8 @@ def write_horizontal_scene(scene):
                "children": [shape("Wall", "Box", (0, 2, 0), (40, 4, 1), "#E04040")]}
     spawn = {"name": "SpawnPoint", "id": "spawn", "position": vec(0, 0.9, lip_z + length + runup)}
     runway = shape("Runway", "Box", (0, 0.03, lip_z + length + runup / 2), (9, 0.06, runup + length + 4), "#8A8270")
-    markers_list = markers(scene, [(0, 0, lip_z - 15 - spacing * n * f) for f in (0.35, 0.6, 0.85)])
+    markers_list = markers(scene, [(0, 0, lip_z - 15 - spacing * n * f) for f in (0.35, 0.6, 0.85)],
+                           lift=IN_THE_AIR)
     for m in markers_list:
         m["id"] = m["name"]
     arc = [(0, 4 + 5 * math.sin(math.pi * i / 11), lip_z - 6 - 7 * i) for i in range(12)]

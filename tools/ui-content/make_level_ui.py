@@ -65,9 +65,17 @@ def with_alpha(color, alpha):
     return color + "%02X" % int(round(alpha * 255))
 
 
-def text(value="", size=48, color=WHITE, align="MiddleCenter", wrap=False):
-    return {"type": "Text", "text": value, "font": FONT, "fontSize": size, "color": color,
-            "alignment": align, "wrapping": wrap, "raycastTarget": False, "spriteAtlas": ATLAS}
+# Labels drawn straight over the course (no panel behind them) carry a drop shadow,
+# so that white and gold text stays legible over sand, sky and light walls.
+SHADOW = {"shadowColor": "#000000A0", "shadowOffset": [3, -3]}
+
+
+def text(value="", size=48, color=WHITE, align="MiddleCenter", wrap=False, shadow=False):
+    t = {"type": "Text", "text": value, "font": FONT, "fontSize": size, "color": color,
+         "alignment": align, "wrapping": wrap, "raycastTarget": False, "spriteAtlas": ATLAS}
+    if shadow:
+        t.update(SHADOW)
+    return t
 
 
 def localized(key, params=None):
@@ -102,16 +110,16 @@ def obj(name, components, children=None, active=True, id=None):
 
 
 def label(name, key, pos, size, font=48, color=WHITE, align="MiddleCenter", anchor=(0.5, 0.5),
-          params=None, active=True, wrap=False):
+          params=None, active=True, wrap=False, shadow=False):
     """A localized text element."""
-    return obj(name, [rect(pos, size, anchor), text("", font, color, align, wrap), localized(key, params)],
-               active=active)
+    return obj(name, [rect(pos, size, anchor), text("", font, color, align, wrap, shadow),
+                      localized(key, params)], active=active)
 
 
 def plain(name, value, pos, size, font=48, color=WHITE, align="MiddleCenter", anchor=(0.5, 0.5),
-          active=True, id=None, pivot=(0.5, 0.5)):
+          active=True, id=None, pivot=(0.5, 0.5), shadow=False):
     """A text element the code writes (numbers, cash)."""
-    return obj(name, [rect(pos, size, anchor, pivot=pivot), text(value, font, color, align)],
+    return obj(name, [rect(pos, size, anchor, pivot=pivot), text(value, font, color, align, shadow=shadow)],
                active=active, id=id)
 
 
@@ -186,19 +194,20 @@ def main_menu():
                                 {"type": "PointerTrigger"}], id="startButton")
     top = [
         plain("Cash", "0<sprite index=0>", (-40, -60), (600, 100), 64, GOLD, "MiddleRight", (1, 1),
-              id="cashLabel", pivot=(1, 0.5)),
+              id="cashLabel", pivot=(1, 0.5), shadow=True),
         obj("SettingsButton", [rect((90, -90), (120, 120), (0, 1)), image("button", "#3A4050", sliced=True),
                                button([call("ui", "UIController", "SwitchSettingsScreenActive")])],
             [pic("Icon", "gear", (0, 0), (80, 80))]),
         label("LevelLabel", "menu.level", (0, -220), (900, 110), 84, WHITE, anchor=(0.5, 1),
-              params=["1"]),
+              params=["1"], shadow=True),
         label("BonusLevelText", "menu.bonus_level", (0, -320), (900, 80), 56, GOLD, anchor=(0.5, 1),
-              active=False),
+              active=False, shadow=True),
         obj("Target", [rect((0, -430), (600, 130), (0.5, 1))],
-            [label("Caption", "menu.target", (-160, 0), (260, 80), 48, WHITE, "MiddleRight"),
+            [label("Caption", "menu.target", (-160, 0), (260, 80), 48, WHITE, "MiddleRight", shadow=True),
              obj("Icon", [rect((30, 0), (96, 96)), image("obstacle", raycast=False)], id="targetIcon"),
-             plain("Count", " X9", (150, 0), (200, 90), 60, WHITE, "MiddleLeft", id="targetCount")]),
-        label("TapToStart", "menu.tap_to_start", (0, 40), (1000, 110), 80),
+             plain("Count", " X9", (150, 0), (200, 90), 60, WHITE, "MiddleLeft", id="targetCount",
+                   shadow=True)]),
+        label("TapToStart", "menu.tap_to_start", (0, 40), (1000, 110), 80, shadow=True),
         obj("Hint", [rect((0, -90), (96, 96)), image("hand", raycast=False)]),
         obj("CrossPromo", [rect((-330, 620), (300, 300), (0.5, 0))], id="crossPromo"),
         obj("BottomBar", [rect((0, 260), (1040, 440), (0.5, 0))],
@@ -215,12 +224,12 @@ def hud():
                                                                raycast=False)]),
                  obj("Mask", [rect((0, 0), (640, 70), (0, 0.5), pivot=(0, 0.5)),
                               image("button", ORANGE, sliced=True, raycast=False)], id="turboMask"),
-                 label("Caption", "hud.boost", (0, 80), (400, 60), 40)],
+                 label("Caption", "hud.boost", (0, 80), (400, 60), 40, shadow=True)],
                 active=False, id="turboBar")
     tutorial = obj("TutorialBar", [rect((0, 600), (1000, 300), (0.5, 0)),
                                    {"type": "TutorialBarScript", "wheelImage": "tutorialWheel",
                                     "handAndWheel": "tutorialHand"}],
-                   [label("Caption", "hud.steer_hint", (0, 150), (900, 70), 48),
+                   [label("Caption", "hud.steer_hint", (0, 150), (900, 70), 48, shadow=True),
                     obj("HandAndWheel", [rect((0, 0), (200, 200))],
                         [obj("Wheel", [rect((0, 20), (150, 150)), image("wheel", WHITE, raycast=False)],
                              id="tutorialWheel"),
@@ -229,7 +238,7 @@ def hud():
     skip = push_button("SkipButton", "hud.skip", (-150, -90), (240, 110), "#3A4050", anchor=(1, 1),
                        active=False, id="skipButton", font=44)
     distance = plain("Distance", "0.00m", (0, -140), (900, 110), 72, WHITE, anchor=(0.5, 1),
-                     active=False, id="distLabel")
+                     active=False, id="distLabel", shadow=True)
     return obj("Hud", [stretch()], [distance, tutorial, turbo, skip])
 
 

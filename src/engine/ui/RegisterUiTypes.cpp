@@ -70,6 +70,8 @@ void RegisterUiTypes() {
       .Field("lineSpacing", &Text::lineSpacing)
       .Field("richText", &Text::richText)
       .Field("spriteAtlas", &Text::spriteAtlas)
+      .Field("shadowColor", &Text::shadowColor)
+      .Field("shadowOffset", &Text::shadowOffset)
       .Method("SetText", &Text::SetText);
   r.Register<Button>("Button")
       .Field("interactable", &Button::interactable)

@@ -74,40 +74,55 @@ void Text::Populate(UiMeshBuilder& out, const UiFrame& frame) {
   const int px = PixelSize(em, frame);
   const float unitsPerPixel = em / static_cast<float>(px);
   const Color base = drawnColor();
-  for (size_t li = 0; li < layout.lines.size(); ++li) {
-    const TextLine& line = layout.lines[li];
-    const float baseline = top - layout.ascent - static_cast<float>(li) * layout.lineAdvance;
-    if (overflow == Overflow::Truncate && baseline - layout.descent < r.y - 0.01f) break;
-    float left = r.x;
-    if (column == 1) left = r.x + (r.width - line.width) * 0.5f;
-    if (column == 2) left = r.x + r.width - line.width;
-    for (size_t gi = line.first; gi < line.first + line.count; ++gi) {
-      const LaidGlyph& g = layout.glyphs[gi];
-      // A colour tag replaces the text's colour; alpha always follows the text.
-      const Color c = g.tagged ? Color{g.color.r, g.color.g, g.color.b, g.color.a * base.a} : base;
-      if (g.sprite) {
-        // Inline sprites keep their own colours (under the button tint).
-        const Color sc{tint().r, tint().g, tint().b, base.a};
-        out.AddRect(g.sprite->texture, {left + g.x, baseline + g.y, g.spriteWidth, g.spriteHeight},
-                    g.sprite->uvMin(), g.sprite->uvMax(), sc);
-        continue;
+  // One pass over the glyphs, moved by `offset`; a shadow pass paints every glyph
+  // (sprites included) in one colour.
+  auto emit = [&](Vec2 offset, const Color* only) {
+    for (size_t li = 0; li < layout.lines.size(); ++li) {
+      const TextLine& line = layout.lines[li];
+      const float baseline =
+          top - layout.ascent - static_cast<float>(li) * layout.lineAdvance + offset.y;
+      if (overflow == Overflow::Truncate && baseline - offset.y - layout.descent < r.y - 0.01f) {
+        break;
       }
-      if (!g.font) continue;
-      const GlyphImage& img = g.font->Glyph(g.glyph, px);
-      if (img.width == 0 || img.height == 0) continue;
-      const auto atlas = g.font->atlas();
-      const float aw = static_cast<float>(atlas->width), ah = static_cast<float>(atlas->height);
-      const Rect quad{left + g.x + static_cast<float>(img.left) * unitsPerPixel,
-                      baseline + g.y + static_cast<float>(img.top - img.height) * unitsPerPixel,
-                      static_cast<float>(img.width) * unitsPerPixel,
-                      static_cast<float>(img.height) * unitsPerPixel};
-      out.AddRect(atlas, quad,
-                  {static_cast<float>(img.atlasX) / aw, static_cast<float>(img.atlasY) / ah},
-                  {static_cast<float>(img.atlasX + img.width) / aw,
-                   static_cast<float>(img.atlasY + img.height) / ah},
-                  c);
+      float left = r.x + offset.x;
+      if (column == 1) left += (r.width - line.width) * 0.5f;
+      if (column == 2) left += r.width - line.width;
+      for (size_t gi = line.first; gi < line.first + line.count; ++gi) {
+        const LaidGlyph& g = layout.glyphs[gi];
+        // A colour tag replaces the text's colour; alpha always follows the text.
+        const Color c =
+            only ? *only
+                 : (g.tagged ? Color{g.color.r, g.color.g, g.color.b, g.color.a * base.a} : base);
+        if (g.sprite) {
+          // Inline sprites keep their own colours (under the button tint).
+          const Color sc = only ? *only : Color{tint().r, tint().g, tint().b, base.a};
+          out.AddRect(g.sprite->texture,
+                      {left + g.x, baseline + g.y, g.spriteWidth, g.spriteHeight},
+                      g.sprite->uvMin(), g.sprite->uvMax(), sc);
+          continue;
+        }
+        if (!g.font) continue;
+        const GlyphImage& img = g.font->Glyph(g.glyph, px);
+        if (img.width == 0 || img.height == 0) continue;
+        const auto atlas = g.font->atlas();
+        const float aw = static_cast<float>(atlas->width), ah = static_cast<float>(atlas->height);
+        const Rect quad{left + g.x + static_cast<float>(img.left) * unitsPerPixel,
+                        baseline + g.y + static_cast<float>(img.top - img.height) * unitsPerPixel,
+                        static_cast<float>(img.width) * unitsPerPixel,
+                        static_cast<float>(img.height) * unitsPerPixel};
+        out.AddRect(atlas, quad,
+                    {static_cast<float>(img.atlasX) / aw, static_cast<float>(img.atlasY) / ah},
+                    {static_cast<float>(img.atlasX + img.width) / aw,
+                     static_cast<float>(img.atlasY + img.height) / ah},
+                    c);
+      }
     }
+  };
+  if (shadowColor.a > 0.f) {
+    const Color shade{shadowColor.r, shadowColor.g, shadowColor.b, shadowColor.a * base.a};
+    emit(shadowOffset, &shade);
   }
+  emit(Vec2(0.f), nullptr);
 }
 
 }  // namespace rampline::engine::ui

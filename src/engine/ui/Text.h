@@ -44,6 +44,11 @@ class Text : public Graphic {
   float lineSpacing = 1.f;
   bool richText = true;
   std::shared_ptr<SpriteAtlas> spriteAtlas;  // <sprite index=N> draws sprites[N]
+  // A drop shadow under the glyphs, so that a light label stays legible over a
+  // light scene: drawn first, `shadowOffset` local units away, when its alpha is
+  // above 0 (its alpha follows the text's).
+  Color shadowColor{0.f, 0.f, 0.f, 0.f};
+  Vec2 shadowOffset{2.f, -2.f};
 
   void SetText(std::string value) { text = std::move(value); }
   // A further factor on the font size (fitting a label into its box).

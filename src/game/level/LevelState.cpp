@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "game/constants/Constants.h"
 #include "game/level/GameControllerScript.h"
+#include "game/level/variants/VerticalGameController.h"
 
 namespace rampline::game {
 
@@ -40,6 +41,9 @@ nlohmann::json DumpLevelState(rampline::engine::Engine& engine) {
   out["weather"] = engine.prefs().GetInt(Constants::SaveKeys::WeatherConditions, 0);
   out["sky"] = gc->_activeSkybox;
   out["timeScale"] = engine.time().timeScale();
+  if (auto* vertical = dynamic_cast<VerticalGameController*>(gc)) {
+    out["_cameraPhase"] = vertical->_cameraPhase;
+  }
   return out;
 }
 

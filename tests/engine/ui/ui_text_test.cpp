@@ -114,6 +114,36 @@ TEST(Text, AlignmentPlacesTheBlockInTheRectangle) {
   }
 }
 
+// A drop shadow draws every glyph twice: first in the shadow colour (its alpha
+// scaled by the text's), moved by the offset in canvas units, then the text itself
+// where it stood without one.
+TEST(Text, ShadowDrawsFirstAndOffset) {
+  TextWorld plain;
+  plain.text->text = "Ab";
+  const UiDrawList alone = BuildDrawList(plain.engine());
+  ASSERT_FALSE(alone.vertices.empty());
+
+  TextWorld w;
+  w.text->text = "Ab";
+  w.text->color = Color{1.f, 1.f, 1.f, 0.5f};
+  w.text->shadowColor = Color{0.f, 0.f, 0.f, 0.8f};
+  w.text->shadowOffset = Vec2(3.f, -2.f);
+  const UiDrawList list = BuildDrawList(w.engine());
+  const size_t n = alone.vertices.size();
+  ASSERT_EQ(list.vertices.size(), 2 * n);
+  for (size_t i = 0; i < n; ++i) {
+    const UiVertex& shade = list.vertices[i];
+    const UiVertex& glyph = list.vertices[n + i];
+    // The canvas scaler draws a unit as 2 pixels.
+    EXPECT_NEAR(shade.position.x - glyph.position.x, 6.f, 1e-3f);
+    EXPECT_NEAR(shade.position.y - glyph.position.y, -4.f, 1e-3f);
+    EXPECT_NEAR(glyph.position.x, alone.vertices[i].position.x, 1e-3f);
+    EXPECT_NEAR(shade.color.a, 0.4f, 1e-5f);
+    EXPECT_EQ(shade.color.r, 0.f);
+    EXPECT_NEAR(glyph.color.a, 0.5f, 1e-5f);
+  }
+}
+
 // Arabic arrives in visual order; shaped back in logical order, the letters take
 // their joined forms: the rightmost (first) letter of "salam" is initial, not
 // isolated, while the final mim after alif stays isolated.
