@@ -180,6 +180,21 @@ def obstacle_gate(name, tag, width=12.0, height=5.0, color="#D8462E", trigger_he
                     [{"type": "ObstacleScript"}], tag=tag)]}
 
 
+def across_x(gate):
+    """The gate with its parts swapped from along x to along z: the horizontal builder
+    turns its copies by 90 degrees, so they are authored this way round."""
+    for c in gate["children"]:
+        p = c["position"]
+        c["position"] = [p[2], p[1], p[0]]
+        if "scale" in c:
+            sc = c["scale"]
+            c["scale"] = [sc[2], sc[1], sc[0]]
+        if c["name"] == "Trigger":
+            size = c["components"][0]["size"]
+            c["components"][0]["size"] = [size[2], size[1], size[0]]
+    return gate
+
+
 # The level camera looks down the course (-z) from behind the car. It looks at a point
 # CAMERA_LIFT above the car, so the car sits below the screen's centre, clear of the
 # menu's and the tutorial's captions; from CAMERA_DISTANCE at CAMERA_PITCH it rides
@@ -249,30 +264,11 @@ def write_shared_templates():
     gate = obstacle_gate("Gate", "HorizontalObstacle")
     write("templates/course/obstacles/Gate.json", dict(gate, **{"//": "A gate over the course with its score trigger."}))
     for i, (color, height) in enumerate([("#D8462E", 4.0), ("#2E8FD8", 6.0), ("#3FBF4A", 3.0)]):
-        g = obstacle_gate("Buoy%d" % i, None, width=10.0, height=height, color=color)
-        # The horizontal builder turns the copies by 90 degrees: author them across x.
+        g = across_x(obstacle_gate("Buoy%d" % i, None, width=10.0, height=height, color=color))
         g["//"] = "An obstacle of the horizontal course; the builder turns it across the course."
         g["rotation"] = [0, 0, 0]
-        for c in g["children"]:
-            p = c["position"]
-            c["position"] = [p[2], p[1], p[0]]
-            if "scale" in c:
-                s = c["scale"]
-                c["scale"] = [s[2], s[1], s[0]]
-            if c["name"] == "Trigger":
-                size = c["components"][0]["size"]
-                c["components"][0]["size"] = [size[2], size[1], size[0]]
         write("templates/course/obstacles/Buoy%d.json" % i, g)
-    bonus_gate = obstacle_gate("BonusGate", None, width=10.0, height=4.0, color="#F2B81F")
-    for c in bonus_gate["children"]:
-        p = c["position"]
-        c["position"] = [p[2], p[1], p[0]]
-        if "scale" in c:
-            s = c["scale"]
-            c["scale"] = [s[2], s[1], s[0]]
-        if c["name"] == "Trigger":
-            size = c["components"][0]["size"]
-            c["components"][0]["size"] = [size[2], size[1], size[0]]
+    bonus_gate = across_x(obstacle_gate("BonusGate", None, width=10.0, height=4.0, color="#F2B81F"))
     bonus_gate["//"] = "The obstacle of the bonus horizontal course."
     write("templates/course/obstacles/BonusGate.json", bonus_gate)
 
@@ -595,11 +591,16 @@ def vertical_local(world_y):
     return (world_y - VERTICAL_AT[1]) / VERTICAL_SCALE
 
 
+# The vertical curve, authored at full size: its radius and how far it turns upward.
+VERTICAL_RADIUS = float(os.environ.get("VRADIUS", "85"))
+VERTICAL_TURN = 60.0
+
+
 def vertical_ramp_template(scene):
     # Authored at full size; the level places the copy at z -91.3 and scales it to 0.7.
-    # A wide curve turns the car 60 degrees upward; the launcher sits on its lip.
-    radius = float(os.environ.get("VRADIUS", "85"))
-    turn = 60.0
+    # A wide curve turns the car upward; the launcher sits on its lip.
+    radius = VERTICAL_RADIUS
+    turn = VERTICAL_TURN
     base = vertical_local(VERTICAL_FLOOR)
     curve = arc_profile((0.0, base), 0.0, [(radius * math.radians(turn), turn)])
     verts, tris = profile_mesh(curve, 10.0)
@@ -660,7 +661,7 @@ def write_vertical_scene(scene):
     # camera's last swing would start on the street.
     objs.append({"name": "SpawnPoint", "id": "spawn", "position": [0, VERTICAL_FLOOR + 0.4, VERTICAL_SPAWN_Z]})
     # The end target hangs over the climb at the target height: a wide trigger slab.
-    lip_z = -91.3 + 0.7 * (-float(os.environ.get("VRADIUS", "85")) * math.sin(math.radians(60.0)))
+    lip_z = VERTICAL_AT[2] - VERTICAL_SCALE * VERTICAL_RADIUS * math.sin(math.radians(VERTICAL_TURN))
     objs.append(trigger("EndTarget", (0, TARGET[scene], lip_z - VERTICAL_SCALE * 80.0), (40, 4, VERTICAL_SCALE * 400.0),
                         [{"type": "EndTarget", "isVertical": True}],
                         children=[shape("Disc", "Cylinder", (0, 0, 0), (8, 0.3, 8), "#E03030",

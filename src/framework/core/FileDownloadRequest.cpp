@@ -276,6 +276,17 @@ std::string IoFailureText(int code) {
 
 bool IsDiskFull(int code) { return code == ENOSPC || code == EDQUOT; }
 
+// A write or close of the downloaded file failed with `code`: a full disk, or any
+// other I/O failure.
+int SaveFailure(int code, std::string& message) {
+  if (IsDiskFull(code)) {
+    message = "There is no space on the disk to download the file";
+    return FileDownloaderStatusCode::NoSpaceOnDisk;
+  }
+  message = IoFailureText(code);
+  return FileDownloaderStatusCode::FileSaveFailed;
+}
+
 }  // namespace
 
 int FileDownloadRequest::Outcome(const HttpResponse& response, Transfer& transfer,
@@ -289,15 +300,7 @@ int FileDownloadRequest::Outcome(const HttpResponse& response, Transfer& transfe
     message = "Request timed out.";
     return FileDownloaderStatusCode::Timeout;
   }
-  if (response.error == HttpError::WriteFailed) {
-    const int code = transfer.writeErrno;
-    if (IsDiskFull(code)) {
-      message = "There is no space on the disk to download the file";
-      return FileDownloaderStatusCode::NoSpaceOnDisk;
-    }
-    message = IoFailureText(code);
-    return FileDownloaderStatusCode::FileSaveFailed;
-  }
+  if (response.error == HttpError::WriteFailed) return SaveFailure(transfer.writeErrno, message);
   if (response.error != HttpError::None || !response.IsSuccessStatus()) {
     const int http = response.status;
     message = response.error != HttpError::None
@@ -307,15 +310,7 @@ int FileDownloadRequest::Outcome(const HttpResponse& response, Transfer& transfe
     if (http >= 200 && http <= 299) return FileDownloaderStatusCode::UnknownError;
     return FileDownloaderStatusCode::BadWebRequest;
   }
-  if (!transfer.Close()) {
-    const int code = transfer.writeErrno;
-    if (IsDiskFull(code)) {
-      message = "There is no space on the disk to download the file";
-      return FileDownloaderStatusCode::NoSpaceOnDisk;
-    }
-    message = IoFailureText(code);
-    return FileDownloaderStatusCode::FileSaveFailed;
-  }
+  if (!transfer.Close()) return SaveFailure(transfer.writeErrno, message);
   std::error_code error;
   if (!OverwriteIfExists && fs::exists(destinationPath_, error)) {
     // Appeared while the transfer ran; still never overwritten.

@@ -77,7 +77,7 @@ void FontUtility::SetDefaultFont(std::shared_ptr<Font> font) {
   DefaultFontSlot() = std::move(font);
 }
 
-bool FontUtility::FontHasCharacter(const Font* font, char16_t c) {
+bool FontUtility::AlwaysPresent(char32_t c) {
   switch (c) {
     case 9:
     case 10:
@@ -87,8 +87,12 @@ bool FontUtility::FontHasCharacter(const Font* font, char16_t c) {
     case 8217:
       return true;
     default:
-      return font != nullptr && font->HasCharacter(c);
+      return false;
   }
+}
+
+bool FontUtility::FontHasCharacter(const Font* font, char16_t c) {
+  return AlwaysPresent(c) || (font != nullptr && font->HasCharacter(c));
 }
 
 std::shared_ptr<Font> FontUtility::ValidateText(const std::shared_ptr<Font>& sourceFont,

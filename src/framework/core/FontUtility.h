@@ -35,8 +35,11 @@ class FontUtility {
   static std::shared_ptr<Font> DefaultFont();
   static void SetDefaultFont(std::shared_ptr<Font> font);
 
-  // Tab, line feed, carriage return, delete, no-break space and U+2019 always count as
-  // present; otherwise the font answers. A missing font has no characters.
+  // Tab, line feed, carriage return, delete, no-break space and U+2019: characters
+  // layout handles itself, counted as present in every font.
+  static bool AlwaysPresent(char32_t c);
+  // The characters above always count as present; otherwise the font answers. A
+  // missing font has no characters.
   static bool FontHasCharacter(const Font* font, char16_t c);
   // `sourceFont`, or the default font (with one warning for the first lacking character)
   // when some UTF-16 unit of the UTF-8 text is missing; surrogate units are skipped.

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <thread>
 
+#include "framework/core/TextUtility.h"
+
 namespace Talvane::Network {
 
 namespace {
@@ -22,14 +24,6 @@ void GlobalInit() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -290,7 +284,7 @@ void Complete(const HttpClient::Dispatcher& dispatch, std::unique_ptr<Transfer> 
 
 std::optional<std::string> HttpResponse::Header(std::string_view name) const {
   for (const auto& [key, value] : headers) {
-    if (EqualsIgnoreCase(key, name)) return value;
+    if (Talvane::Utility::TextUtility::EqualsIgnoreCaseAscii(key, name)) return value;
   }
   return std::nullopt;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "framework/core/Log.h"
+#include "framework/core/TextUtility.h"
 
 namespace Talvane::Serialization {
 
@@ -16,15 +17,6 @@ std::mutex& ObserverMutex() {
 std::function<void(const std::string&)>& Observer() {
   static std::function<void(const std::string&)> observer;
   return observer;
-}
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -50,11 +42,11 @@ bool JsonConverter<bool>::Read(const JsonValue& json, bool& out) {
     return true;
   }
   if (const std::string* text = json.TryString()) {
-    if (EqualsIgnoreCase(*text, "true")) {
+    if (Talvane::Utility::TextUtility::EqualsIgnoreCaseAscii(*text, "true")) {
       out = true;
       return true;
     }
-    if (EqualsIgnoreCase(*text, "false")) {
+    if (Talvane::Utility::TextUtility::EqualsIgnoreCaseAscii(*text, "false")) {
       out = false;
       return true;
     }

@@ -128,6 +128,15 @@ std::string TextUtility::ToUpper(std::string_view item, std::string_view culture
   return Utf8(Utf16(item).toUpper(LocaleOf(culture)));
 }
 
+bool TextUtility::EqualsIgnoreCaseAscii(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
 std::string TextUtility::ToLower(std::string_view item, std::string_view culture) {
   return Utf8(Utf16(item).toLower(LocaleOf(culture)));
 }

@@ -31,6 +31,9 @@ class TextUtility {
   static std::string ToTitleCase(std::string_view item, std::string_view culture = {});
   static std::string ToUpper(std::string_view item, std::string_view culture = {});
   static std::string ToLower(std::string_view item, std::string_view culture = {});
+  // Equal but for the case of ASCII letters: header names, keywords and language
+  // names compare by ordinal rules, not by any culture.
+  static bool EqualsIgnoreCaseAscii(std::string_view a, std::string_view b);
   // ToCase(text, caseFormat, culture); `rightToLeft` plays no part.
   static std::string GetNonWrappedVisualStringFromBdiString(std::string_view text, bool rightToLeft,
                                                             TextCaseFormat caseFormat,

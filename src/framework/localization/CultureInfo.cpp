@@ -5,6 +5,7 @@
 #include <array>
 #include <utility>
 
+#include "framework/core/TextUtility.h"
 #include "framework/localization/Utf8Text.h"
 
 namespace Talvane::Localization {
@@ -64,7 +65,7 @@ CultureInfo CultureInfo::FromName(std::string_view name) {
 
 std::string_view CultureNameForLanguage(std::string_view languageName) {
   for (const auto& [language, culture] : kCultures) {
-    if (EqualsIgnoreCase(language, languageName)) return culture;
+    if (Talvane::Utility::TextUtility::EqualsIgnoreCaseAscii(language, languageName)) return culture;
   }
   return {};
 }

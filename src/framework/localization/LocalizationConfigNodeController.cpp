@@ -1,5 +1,6 @@
 #include "framework/localization/LocalizationConfigNodeController.h"
 
+#include "framework/core/TextUtility.h"
 #include "framework/localization/Utf8Text.h"
 
 namespace Talvane::Localization {
@@ -31,7 +32,7 @@ const PropertyTree* LocalizationConfigNodeController::TableOf(const ILanguage& l
 
 const Language* LocalizationConfigNodeController::FindByName(std::string_view name) const {
   for (const auto& language : allLanguages) {
-    if (EqualsIgnoreCase(language->name, name)) return language.get();
+    if (Talvane::Utility::TextUtility::EqualsIgnoreCaseAscii(language->name, name)) return language.get();
   }
   return nullptr;
 }

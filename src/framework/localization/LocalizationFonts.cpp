@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/ui/Font.h"
 #include "framework/core/Application.h"
+#include "framework/core/FontUtility.h"
 #include "framework/core/Log.h"
 
 namespace Talvane::Localization {
@@ -77,17 +78,7 @@ void LocalizationFonts::SetDefaultFont(std::shared_ptr<Font> font) {
 }
 
 bool LocalizationFonts::FontHasCharacter(const Font* font, char32_t c) {
-  switch (c) {
-    case 9:
-    case 10:
-    case 13:
-    case 127:
-    case 160:
-    case 8217:
-      return true;
-    default:
-      return font && font->HasGlyph(c);
-  }
+  return Talvane::Utility::FontUtility::AlwaysPresent(c) || (font && font->HasGlyph(c));
 }
 
 const Font* LocalizationFonts::FontFor(const Font& font, char32_t c) {

@@ -23,8 +23,8 @@ class LocalizationFonts {
   static std::shared_ptr<rampline::engine::ui::Font> DefaultFont();
   static void SetDefaultFont(std::shared_ptr<rampline::engine::ui::Font> font);
 
-  // Tab, line feed, carriage return, delete, no-break space and U+2019 always count as
-  // present (layout handles them); otherwise the font's own glyph table answers.
+  // The characters every font counts as having (`FontUtility::AlwaysPresent`);
+  // otherwise the font's own glyph table answers.
   static bool FontHasCharacter(const rampline::engine::ui::Font* font, char32_t c);
   // The font itself or the first of its fallbacks that has the glyph; null if none.
   static const rampline::engine::ui::Font* FontFor(const rampline::engine::ui::Font& font,

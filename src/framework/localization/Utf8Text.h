@@ -11,6 +11,5 @@ std::string EncodeUtf8(std::u32string_view codePoints);
 void AppendUtf8(std::string& out, char32_t codePoint);
 // ASCII lower case: language names compare by ordinal rules, not by culture.
 std::string AsciiLower(std::string_view text);
-bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 
 }  // namespace Talvane::Localization

@@ -222,18 +222,10 @@ class LevelTest : public ::testing::Test {
     app::AppService::ResetForNewEngine();
     SceneOrderManager::Reset();
     WriteScenes();
-    engine::EngineConfig config;
-    config.contentRoot = root;
-    config.prefs = engine::MakeMemoryPreferenceStore();
-    auto utcClock = std::make_unique<engine::FakeUtcClock>(
-        std::chrono::system_clock::time_point(std::chrono::seconds(kNow)));
-    utc = utcClock.get();
-    config.utcClock = std::move(utcClock);
-    auto monoClock = std::make_unique<engine::FakeMonotonicClock>();
-    mono = monoClock.get();
-    config.monoClock = std::move(monoClock);
-    config.seed = seed;
-    engine = std::make_unique<engine::Engine>(std::move(config));
+    FakeClockConfig made = MakeFakeClockConfig(root, kNow, seed);
+    utc = made.utc;
+    mono = made.mono;
+    engine = std::make_unique<engine::Engine>(std::move(made.config));
     for (const auto& [k, v] : ints) engine->prefs().SetInt(k, v);
     for (const auto& [k, v] : strings) engine->prefs().SetString(k, v);
   }

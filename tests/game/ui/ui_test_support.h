@@ -175,17 +175,10 @@ class UiTest : public ::testing::Test {
     engine.reset();
     app::AppService::ResetForNewEngine();
     SceneOrderManager::Reset();
-    engine::EngineConfig config;
-    config.contentRoot = root;
-    config.prefs = engine::MakeMemoryPreferenceStore();
-    auto utcClock = std::make_unique<engine::FakeUtcClock>(
-        std::chrono::system_clock::time_point(std::chrono::seconds(kNow)));
-    utc = utcClock.get();
-    config.utcClock = std::move(utcClock);
-    auto monoClock = std::make_unique<engine::FakeMonotonicClock>();
-    mono = monoClock.get();
-    config.monoClock = std::move(monoClock);
-    engine = std::make_unique<engine::Engine>(std::move(config));
+    FakeClockConfig made = MakeFakeClockConfig(root, kNow, engine::EngineConfig{}.seed);
+    utc = made.utc;
+    mono = made.mono;
+    engine = std::make_unique<engine::Engine>(std::move(made.config));
     engine::ui::InstallUi(*engine);
     for (const auto& [k, v] : ints) engine->prefs().SetInt(k, v);
     app::AppService::SetFactories([s = script] { return std::make_unique<ScriptedWrapper>(s); },

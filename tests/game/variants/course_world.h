@@ -50,16 +50,9 @@ class CourseWorld {
     logToken_ = engine::EngineLog::Subscribe([this](const engine::LogEntry& e) {
       if (e.level == engine::LogLevel::Error) errors.push_back(e.message);
     });
-    engine::EngineConfig config;
-    config.contentRoot = contentRoot;
-    config.prefs = engine::MakeMemoryPreferenceStore();
-    config.utcClock = std::make_unique<engine::FakeUtcClock>(
-        std::chrono::system_clock::time_point(std::chrono::seconds(1'800'000'000)));
-    auto mono = std::make_unique<engine::FakeMonotonicClock>();
-    mono_ = mono.get();
-    config.monoClock = std::move(mono);
-    config.seed = seed;
-    engine = std::make_unique<engine::Engine>(std::move(config));
+    FakeClockConfig made = MakeFakeClockConfig(contentRoot, 1'800'000'000, seed);
+    mono_ = made.mono;
+    engine = std::make_unique<engine::Engine>(std::move(made.config));
     engine::physics::InstallPhysics(*engine);
     engine::audio::InstallAudio(*engine, true);
     engine::ui::InstallUi(*engine);
