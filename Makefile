@@ -3,12 +3,13 @@ JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
 TEST_DIR := build/test
 TSAN_DIR := build/tsan
+RELEASE_TEST_DIR := build/release-tests
 CMAKE_FLAGS ?=
 ifeq ($(CI),true)
   CMAKE_FLAGS += -DRAMPLINE_WERROR=ON
 endif
 
-.PHONY: all deps build run test test-tsan bench fuzz clean format
+.PHONY: all deps build run test test-tsan test-release bench fuzz clean format
 
 all: build
 
@@ -27,12 +28,20 @@ run: build
 	  $(RELEASE_DIR)/apps/rampline/rampline --headless --autoplay $(ARGS); \
 	fi
 
-# The threaded tests run under ThreadSanitizer first, so the full suite's summary closes the output.
-test: deps test-tsan
+# The threaded tests run under ThreadSanitizer first, then the whole suite optimised, so the
+# sanitizer suite's summary closes the output.
+test: deps test-tsan test-release
 	@cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DRAMPLINE_SANITIZE=ON -DRAMPLINE_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(TEST_DIR) -j$(JOBS)
-	@cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --output-on-failure -j$(JOBS) --timeout 600
+	@cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 \
+	  UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$(JOBS) --timeout 600
+
+# The whole suite once on a Release build: faults that only the optimiser shows.
+test-release: deps
+	@cmake -S . -B $(RELEASE_TEST_DIR) -DCMAKE_BUILD_TYPE=Release -DRAMPLINE_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(RELEASE_TEST_DIR) -j$(JOBS)
+	@cd $(RELEASE_TEST_DIR) && if ctest --output-on-failure -j$(JOBS) --timeout 600 >ctest.log 2>&1; \
+	  then echo "Release build: $$(grep 'tests passed' ctest.log)"; else cat ctest.log; exit 1; fi
 
 # The threaded parts once more under ThreadSanitizer.
 test-tsan: deps
@@ -47,8 +56,9 @@ bench: deps
 
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Debug -DRAMPLINE_FUZZ=ON -DRAMPLINE_TESTS=OFF -DRAMPLINE_BENCH=OFF >/dev/null
-	@cmake --build build/fuzz -j$(JOBS)
-	@for f in build/fuzz/fuzz/fuzz_*; do [ -x "$$f" ] && "$$f" -max_total_time=$${FUZZ_SECONDS:-30} fuzz/corpus/$$(basename $$f) || exit 1; done
+	@cmake --build build/fuzz -j$(JOBS) --target rampline_fuzz_targets
+	@for f in build/fuzz/fuzz/fuzz_*; do [ -x "$$f" ] || continue; mkdir -p fuzz/corpus/$$(basename $$f); \
+	  "$$f" -max_total_time=$${FUZZ_SECONDS:-30} fuzz/corpus/$$(basename $$f) || exit 1; done
 
 format:
 	@find src apps tests bench fuzz tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i

@@ -22,6 +22,17 @@ class Spinner : public Component {
   void OnFrame() override { angle += speed * engine().time().deltaTime(); }
 };
 
+// A content folder of this run's own (benchmarks of several builds may run at once).
+const std::filesystem::path& BenchRoot() {
+  static const std::filesystem::path root = [] {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "rampline-bench-content-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    return std::filesystem::path(pattern);
+  }();
+  return root;
+}
+
 std::unique_ptr<Engine> MakeEngine(const std::filesystem::path& root) {
   ComponentRegistry::Global().Register<Spinner>("Spinner").Field("speed", &Spinner::speed);
   EngineConfig config;
@@ -30,7 +41,7 @@ std::unique_ptr<Engine> MakeEngine(const std::filesystem::path& root) {
 }
 
 void BM_FrameWith1000Components(benchmark::State& state) {
-  auto engine = MakeEngine(std::filesystem::temp_directory_path());
+  auto engine = MakeEngine(BenchRoot());
   for (int i = 0; i < 1000; ++i) engine->CreateObject("S")->AddComponent<Spinner>();
   engine->RunFrame(1.0 / 60.0);
   for (auto _ : state) engine->RunFrame(1.0 / 60.0);
@@ -40,7 +51,7 @@ BENCHMARK(BM_FrameWith1000Components);
 
 // Peer: the bare virtual calls a frame cannot avoid.
 void BM_Peer_VirtualLoop1000(benchmark::State& state) {
-  auto engine = MakeEngine(std::filesystem::temp_directory_path());
+  auto engine = MakeEngine(BenchRoot());
   std::vector<Component*> all;
   for (int i = 0; i < 1000; ++i) all.push_back(engine->CreateObject("S")->AddComponent<Spinner>());
   for (auto _ : state) {
@@ -52,7 +63,7 @@ void BM_Peer_VirtualLoop1000(benchmark::State& state) {
 BENCHMARK(BM_Peer_VirtualLoop1000);
 
 std::filesystem::path WriteTemplate() {
-  const auto root = std::filesystem::temp_directory_path() / "rampline-bench-content";
+  const auto& root = BenchRoot();
   std::filesystem::create_directories(root / "templates");
   nlohmann::json children = nlohmann::json::array();
   for (int i = 0; i < 49; ++i) {
@@ -80,7 +91,7 @@ BENCHMARK(BM_Instantiate50ObjectTemplate);
 
 // Peer: the same 50 objects made in code, without reading any description.
 void BM_Peer_Build50ObjectsInCode(benchmark::State& state) {
-  auto engine = MakeEngine(std::filesystem::temp_directory_path());
+  auto engine = MakeEngine(BenchRoot());
   for (auto _ : state) {
     SceneObject* root = engine->CreateObject("Fifty");
     for (int i = 0; i < 49; ++i) {

@@ -41,12 +41,22 @@ namespace {
 
 using namespace Talvane::FilteredLogger;
 
+// The log files of this run, in a folder of its own.
+const std::filesystem::path& BenchDir() {
+  static const std::filesystem::path dir = [] {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "rampline-bench-logs-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    return std::filesystem::path(pattern);
+  }();
+  return dir;
+}
+
 // A sink writing one line per message to a file, as spdlog's basic file sink does.
 class FileOutput : public ILoggerOutput {
  public:
   static std::string& PathName() {
-    static std::string path =
-        (std::filesystem::temp_directory_path() / "rampline-bench-ours.log").string();
+    static std::string path = (BenchDir() / "ours.log").string();
     return path;
   }
   FileOutput() : file_(std::fopen(PathName().c_str(), "w")) {}
@@ -107,7 +117,7 @@ void UseFileOutput() {
 
 std::shared_ptr<spdlog::logger> Peer() {
   static std::shared_ptr<spdlog::logger> peer = [] {
-    auto path = (std::filesystem::temp_directory_path() / "rampline-bench-spdlog.log").string();
+    auto path = (BenchDir() / "spdlog.log").string();
     auto logger = spdlog::basic_logger_mt("bench", path, true);
     logger->set_pattern("%v");
     logger->set_level(spdlog::level::warn);

@@ -41,18 +41,20 @@ bool GameHost::Boot(std::vector<InputEvent> script) {
     engine::EngineLog::Error("--autoplay: this build has no game to play");
     return false;
   }
-  if (!e.LoadSceneNow(kBootScene)) {
-    engine::EngineLog::Error("cannot start: the boot scene did not load");
-    return false;
-  }
-  return true;
+  // Nothing else would end a game stuck on the boot scene; the engine's line names the file.
+  e.sceneLoadFailed.Subscribe([this](const std::string& name) {
+    const std::string active = engine_->activeSceneName();
+    if (active.empty() || active == kBootScene) startFailure_ = name;
+  });
+  return e.LoadSceneNow(kBootScene);
 }
 
 void GameHost::Run(int64_t frames) {
   engine::Engine& e = *engine_;
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
-  for (int64_t frame = 0; (frames < 0 || frame < frames) && !e.quitRequested(); ++frame) {
+  for (int64_t frame = 0;
+       (frames < 0 || frame < frames) && !e.quitRequested() && startFailure_.empty(); ++frame) {
     double delta = 1.0 / 60.0;
     if (!settings_.headless) {
       const auto now = Clock::now();

@@ -34,8 +34,11 @@ class GameHost {
 
   // Loads the boot scene; false (with an error line) when it cannot.
   bool Boot(std::vector<InputEvent> script);
-  // Runs until the game quits or `frames` frames have run (-1: no limit).
+  // Runs until the game quits, `frames` frames have run (-1: no limit), or the game could
+  // not leave the boot scene because the scene it asked for did not load.
   void Run(int64_t frames);
+  // The scene that failed to load before the game left the boot scene; empty when none did.
+  const std::string& StartFailure() const { return startFailure_; }
   bool Screenshot(const std::filesystem::path& file);
   nlohmann::json DumpState();
   void Shutdown();
@@ -45,6 +48,7 @@ class GameHost {
  private:
   HostSettings settings_;
   std::unique_ptr<engine::Engine> engine_;
+  std::string startFailure_;
 };
 
 }  // namespace rampline::cli

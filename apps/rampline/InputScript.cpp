@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <sstream>
 
 #include "engine/Engine.h"
@@ -18,9 +19,10 @@ std::vector<std::string> Words(std::string_view line) {
   return words;
 }
 
+// A finite decimal number, the whole word ("nan" and "inf" are words, not times or places).
 bool ParseDouble(const std::string& s, double& out) {
   auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && ptr == s.data() + s.size() && !s.empty();
+  return ec == std::errc() && ptr == s.data() + s.size() && !s.empty() && std::isfinite(out);
 }
 
 }  // namespace
@@ -69,11 +71,13 @@ InputScriptParse ParseInputScript(std::string_view text, const std::string& file
       e.kind = InputEvent::TouchMove;
     } else if (verb == "touch" && w.size() == 3 && w[2] == "up") {
       e.kind = InputEvent::TouchUp;
-    } else if (verb == "key" && w.size() == 4 && (w[2] == "down" || w[2] == "up")) {
+    } else if (verb == "key" && w.size() >= 4 && (w[2] == "down" || w[2] == "up")) {
       e.kind = w[2] == "down" ? InputEvent::KeyDown : InputEvent::KeyUp;
-      e.argument = w[3];
+      // Names of more than one word ("left shift") keep one space between their words.
+      for (size_t i = 3; i < w.size(); ++i) e.argument += (i > 3 ? " " : "") + w[i];
       std::transform(e.argument.begin(), e.argument.end(), e.argument.begin(),
                      [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      if (!engine::Input::IsKeyName(e.argument)) return fail("unknown key '" + e.argument + "'");
     } else if (verb == "pause" && w.size() == 2) {
       e.kind = InputEvent::Pause;
     } else if (verb == "resume" && w.size() == 2) {

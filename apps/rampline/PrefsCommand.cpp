@@ -68,7 +68,19 @@ int Get(const std::filesystem::path& file, const std::string& key, std::ostream&
 }
 
 int Set(const std::filesystem::path& file, const std::string& key, const std::string& type,
-        const std::string& text, std::ostream& err) {
+        const std::string& text, std::ostream& err, const KnownPrefType& knownType) {
+  if (key.empty()) {
+    err << "prefs: the key is empty\n";
+    return 2;
+  }
+  if (knownType && (type == "int" || type == "float" || type == "string")) {
+    // The game would read a value of another type as absent: its progress would look lost.
+    if (std::optional<PrefType> known = knownType(key); known && TypeName(*known) != type) {
+      err << "prefs: \"" << key << "\" holds " << TypeName(*known) << " values, not " << type
+          << "\n";
+      return 2;
+    }
+  }
   std::optional<int> intValue;
   std::optional<float> floatValue;
   if (type == "int") {
@@ -118,11 +130,12 @@ std::filesystem::path DefaultDataDir() {
 }
 
 int RunPrefsCommand(const std::vector<std::string>& args, const std::filesystem::path& dataDir,
-                    std::ostream& out, std::ostream& err) {
+                    std::ostream& out, std::ostream& err, const KnownPrefType& knownType) {
   std::filesystem::path file = dataDir / kStoreFile;
   if (args.size() == 1 && args[0] == "list") return List(file, out);
   if (args.size() == 2 && args[0] == "get") return Get(file, args[1], out, err);
-  if (args.size() == 4 && args[0] == "set") return Set(file, args[1], args[2], args[3], err);
+  if (args.size() == 4 && args[0] == "set")
+    return Set(file, args[1], args[2], args[3], err, knownType);
   err << kUsage << '\n';
   return 2;
 }

@@ -14,6 +14,7 @@
 #include "PrefsCommand.h"
 #include "StateDump.h"
 #include "engine/EngineLog.h"
+#include "game/constants/SavedProgress.h"
 
 namespace {
 
@@ -52,7 +53,10 @@ int main(int argc, char** argv) {
     return 0;
   }
   const std::filesystem::path dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
-  if (options.prefsCommand) return RunPrefsCommand(options.prefsArgs, dataDir, std::cout, std::cerr);
+  if (options.prefsCommand) {
+    return RunPrefsCommand(options.prefsArgs, dataDir, std::cout, std::cerr,
+                           game::SavedProgress::KnownKeyType);
+  }
 
   if (!options.remoteConfig.empty() && !std::filesystem::is_regular_file(options.remoteConfig)) {
     std::cerr << "rampline: --remote-config file '" << options.remoteConfig.string() << "' not found\n";
@@ -61,6 +65,12 @@ int main(int argc, char** argv) {
   std::vector<cli::InputEvent> script;
   if (!options.inputScript.empty()) {
     std::string text;
+    std::error_code kind;
+    if (std::filesystem::is_directory(options.inputScript, kind)) {
+      std::cerr << "rampline: --input-script '" << options.inputScript.string()
+                << "' is a folder, not a script file\n";
+      return kExitBadUsage;
+    }
     if (!ReadFile(options.inputScript, text)) {
       std::cerr << "rampline: --input-script file '" << options.inputScript.string() << "' not found\n";
       return kExitBadUsage;
@@ -79,6 +89,12 @@ int main(int argc, char** argv) {
   host.seed = options.seed;
   host.dataDir = dataDir;
   host.contentRoot = cli::FindContentRoot(argc > 0 ? argv[0] : nullptr);
+  std::error_code found;
+  if (!std::filesystem::is_directory(host.contentRoot / "scenes", found)) {
+    std::cerr << "rampline: content folder '" << host.contentRoot.string()
+              << "' not found (it needs a scenes folder)\n";
+    return kExitBadUsage;
+  }
   host.remoteConfig = options.remoteConfig;
   host.autoplay = options.autoplay;
   if (!options.headless && !HasDisplay()) {
@@ -86,17 +102,21 @@ int main(int argc, char** argv) {
   }
   std::error_code ec;
   std::filesystem::create_directories(dataDir, ec);
-  if (ec) {
-    std::cerr << "rampline: cannot create data directory '" << dataDir.string() << "': " << ec.message()
-              << "\n";
-    return 1;
+  if (ec || !std::filesystem::is_directory(dataDir, ec)) {
+    std::cerr << "rampline: data directory '" << dataDir.string()
+              << "' cannot be used: " << (ec ? ec.message() : "it is not a folder") << "\n";
+    return kExitBadUsage;
   }
 
   cli::GameHost game(host);
-  if (!game.Boot(std::move(script))) return 1;
+  if (!game.Boot(std::move(script))) return kExitBadUsage;
 
   const int64_t frames = options.frames.value_or(host.headless ? kDefaultHeadlessFrames : -1);
   game.Run(frames);
+  if (!game.StartFailure().empty()) {
+    game.Shutdown();
+    return kExitBadUsage;
+  }
 
   int status = 0;
   if (!options.screenshot.empty() && !game.Screenshot(options.screenshot)) status = 1;

@@ -336,9 +336,12 @@ std::shared_ptr<SceneLoadOperation> Engine::LoadScene(const std::string& name) {
   auto op = std::make_shared<SceneLoadOperation>();
   op->sceneName = name;
   if (!SceneExists(name)) {
-    EngineLog::Error("scene '" + name + "' does not exist; staying in '" + activeSceneName() + "'");
+    EngineLog::Error("scene '" + name + "' does not exist (no file " +
+                     (assets_.root() / ("scenes/" + name + ".json")).string() + "); staying in '" +
+                     activeSceneName() + "'");
     op->failed = true;
     op->isDone = true;
+    sceneLoadFailed.Raise(name);
     return op;
   }
   if (pendingLoad_) {
@@ -376,6 +379,7 @@ void Engine::SwapScene() {
     EngineLog::Error(std::string("scene not loaded: ") + e.what());
     op->failed = true;
     op->isDone = true;
+    sceneLoadFailed.Raise(op->sceneName);
     return;
   }
   for (const auto& s : systems_) s->SceneUnloading(*this, *activeScene_);

@@ -93,6 +93,8 @@ class Engine {
   Scene* activeScene() { return activeScene_.get(); }
   std::string activeSceneName() const { return activeScene_ ? activeScene_->name() : ""; }
   Event<const std::string&> sceneLoaded;
+  // A load that did not happen (no file, or a broken one), after its error line.
+  Event<const std::string&> sceneLoadFailed;
   // Builds a scene right now (tests, tools); false with an error line on failure.
   bool LoadSceneNow(const std::string& name);
 

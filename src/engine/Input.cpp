@@ -26,6 +26,16 @@ bool ValidButton(int b) { return b >= 0 && b < 3; }
 bool Input::GetKey(std::string_view key) const { return Contains(keys_, key); }
 bool Input::GetKeyDown(std::string_view key) const { return Contains(keysDown_, key); }
 bool Input::GetKeyUp(std::string_view key) const { return Contains(keysUp_, key); }
+bool Input::IsKeyName(std::string_view key) {
+  if (key.size() == 1) return (key[0] >= 'a' && key[0] <= 'z') || (key[0] >= '0' && key[0] <= '9');
+  for (std::string_view name :
+       {"left", "right", "up", "down", "space", "escape", "return", "backspace", "tab",
+        "left shift", "right shift", "f1", "f11", "f12"}) {
+    if (key == name) return true;
+  }
+  return false;
+}
+
 bool Input::AnyKeyDown() const {
   return std::any_of(keysDown_.begin(), keysDown_.end(), [](const auto& e) { return e.second; }) ||
          buttonsDown_[0] || buttonsDown_[1] || buttonsDown_[2];

@@ -28,6 +28,8 @@ class Input {
   bool GetKeyDown(std::string_view key) const;
   bool GetKeyUp(std::string_view key) const;
   bool AnyKeyDown() const;
+  // Whether a key of that name exists (the names above, and the two shift keys).
+  static bool IsKeyName(std::string_view key);
 
   // Button 0 is the left button.
   bool GetMouseButton(int button) const;

@@ -40,8 +40,11 @@ class PreferenceStore {
   virtual std::vector<PrefEntry> Entries() const = 0;
 };
 
-// Opens (or creates) the SQLite-backed store at `file`. A corrupt or unreadable
-// file is moved aside with an error line, and an empty store is used instead.
+// Opens (or creates) the SQLite-backed store at `file`. A file that is not a database or
+// is corrupt is moved aside with an error line, and an empty store is used instead. Any
+// other failure (no room, a size limit, no write permission) leaves the file alone: the
+// store holds what could be read, says once that progress is not saved, and writes again
+// at the first save that can.
 std::unique_ptr<PreferenceStore> OpenSqlitePreferenceStore(const std::filesystem::path& file);
 
 // A store that lives only in memory (tests, tools).

@@ -68,10 +68,19 @@ Json SceneBuilder::ParseJson(const std::string& file, const std::string& text) {
 
 std::unique_ptr<SceneObject> SceneBuilder::BuildObject(const Json& description) {
   if (!description.is_object()) ctx_.Fail("expected an object description");
-  if (description.contains("template")) return BuildTemplateCopy(description);
-  auto object = std::make_unique<SceneObject>(engine_, description.value("name", std::string("Object")));
-  ReadObjectKeys(description, *object, false);
-  return object;
+  try {
+    if (description.contains("template")) return BuildTemplateCopy(description);
+    // A name of another type is refused with its path when the keys are read below.
+    const auto name = description.find("name");
+    auto object = std::make_unique<SceneObject>(
+        engine_, name != description.end() && name->is_string() ? name->get<std::string>()
+                                                                : std::string("Object"));
+    ReadObjectKeys(description, *object, false);
+    return object;
+  } catch (const Json::exception& e) {
+    // A value of a type no check above foresaw is still a fault of this file, not of the game.
+    ctx_.Fail(std::string("unexpected value: ") + e.what());
+  }
 }
 
 void SceneBuilder::ReadObjectKeys(const Json& d, SceneObject& object, bool isTemplateCopy) {
@@ -171,7 +180,11 @@ void SceneBuilder::ReadComponent(const Json& d, SceneObject& object) {
 
 void SceneBuilder::ApplyOverride(const Json& d, SceneObject& root) {
   if (!d.is_object()) ctx_.Fail("expected an override object");
-  const std::string path = d.value("path", std::string());
+  std::string path;
+  if (d.contains("path")) {
+    LoadContext::PathScope at(ctx_, "path");
+    FieldCodec<std::string>::Read(d["path"], path, ctx_);
+  }
   SceneObject* target = path.empty() ? &root : root.Find(path);
   if (!target) ctx_.Fail("override path '" + path + "' names no object of the template");
   for (const auto& [key, value] : d.items()) {

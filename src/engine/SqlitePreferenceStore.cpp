@@ -2,7 +2,9 @@
 // written only by Save(), which applies the changes made since the last save in one
 // transaction. SQLite's journal makes that transaction all-or-nothing, so a crash at
 // any moment leaves either the previous save or the new one on disk.
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <bit>
 #include <chrono>
@@ -121,6 +123,46 @@ std::filesystem::path WithSuffix(const std::filesystem::path& file, std::string_
   return result;
 }
 
+// Only these say that the bytes of the file are not a sound database; every other failure
+// (full disk, file-size limit, permissions, locks, memory) says nothing about the file.
+bool IsCorruption(const Failure& failure) {
+  const int primary = failure.code & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// An SQLite URI for the file, every byte outside the plain ones escaped.
+std::string UriOf(const std::filesystem::path& file, std::string_view parameters) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (unsigned char c : std::filesystem::absolute(file).string()) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
+        c == '-' || c == '_' || c == '.' || c == '~') {
+      uri += static_cast<char>(c);
+    } else {
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 15];
+    }
+  }
+  uri += '?';
+  uri += parameters;
+  return uri;
+}
+
+enum class OpenMode {
+  ReadWrite,  // the normal connection, creating the file when it is missing
+  ReadOnly,   // when writing fails: read what is there, write nothing
+  Immutable,  // when even a reader cannot set up its shared memory; only without a WAL file
+};
+
+// One open connection: the handle and, when it can write, its prepared statements.
+struct Connection {
+  Database db;
+  Statement upsert;
+  Statement remove;
+  bool Writable() const { return upsert && remove; }
+};
+
 class SqlitePreferenceStore final : public MemoryPreferenceStore {
  public:
   explicit SqlitePreferenceStore(std::filesystem::path file) : _file(std::move(file)) {}
@@ -131,47 +173,60 @@ class SqlitePreferenceStore final : public MemoryPreferenceStore {
                          " never saved");
     }
     // Statements go before the connection they belong to.
-    _upsert.reset();
-    _delete.reset();
-    _db.reset();
+    _connection = Connection{};
   }
 
   void Open() {
     std::error_code ec;
     if (_file.has_parent_path()) std::filesystem::create_directories(_file.parent_path(), ec);
-    std::optional<Failure> failure = TryOpen();
-    if (!failure) return;
-    int primary = failure->code & 0xff;
-    bool exists = std::filesystem::exists(std::filesystem::symlink_status(_file, ec));
-    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM || !exists) {
-      // Another process holds the file, memory ran out, or there is no file to blame: the
-      // file may be sound, so nothing is moved.
-      NoDatabase(*failure);
+    const bool existed = std::filesystem::exists(std::filesystem::symlink_status(_file, ec));
+    std::optional<Failure> failure = existed && !FileIsWritable()
+                                         ? Failure{SQLITE_READONLY, "the file is read-only"}
+                                         : TryOpen(OpenMode::ReadWrite, true);
+    if (failure && existed && !IsCorruption(*failure)) {
+      // The file may hold everything the player earned: it stays, and the game goes on with
+      // what a reader can see in it. Without a write-ahead log the main file is all there
+      // is, and an immutable reader leaves no shared-memory file behind (one made now would
+      // take the file's read-only mode and block writing after the file is writable again).
+      std::optional<Failure> read =
+          TryOpen(HasWriteAheadLog() ? OpenMode::ReadOnly : OpenMode::Immutable, true);
+      if (read && IsCorruption(*read)) {
+        failure = read;
+      } else {
+        _valuesRead = !read;
+      }
+    }
+    if (failure && existed && IsCorruption(*failure)) {
+      MoveAsideAndStartEmpty(*failure);
       return;
     }
-    std::optional<std::filesystem::path> aside = MoveAside();
-    if (!aside) {
-      NoDatabase(*failure);
-      return;
+    if (failure) {
+      CannotSave(failure->message);
+    } else if (!_connection.Writable()) {
+      CannotSave("the file or its folder is read-only");
     }
-    EngineLog::Error("Preference store " + _file.string() + " could not be read (" +
-                     failure->message + "); moved it to " + aside->string() + " and started empty");
-    if (std::optional<Failure> again = TryOpen()) NoDatabase(*again);
   }
 
   void Save() override {
     if (!HasUnsavedChanges()) return;
-    if (!_db) {
-      EngineLog::Error("Preferences not saved: no database at " + _file.string() + " (" +
-                       _noDatabaseReason + "); " + Pending() + " kept for the next save");
-      return;
+    if (!_connection.Writable()) {
+      // Values never read must not be written over the ones the file holds.
+      if (!_valuesRead || !Reconnect()) return;
     }
     if (std::optional<Failure> failure = WritePending()) {
-      if (!sqlite3_get_autocommit(_db.get())) Exec(_db.get(), "ROLLBACK");
-      EngineLog::Error("Preferences not saved to " + _file.string() + ": " + failure->message +
-                       "; " + Pending() + " kept for the next save");
+      if (!sqlite3_get_autocommit(_connection.db.get())) Exec(_connection.db.get(), "ROLLBACK");
+      if (!_saveFailing) {
+        EngineLog::Error("Preferences not saved to " + _file.string() + ": " + failure->message +
+                         "; " + Pending() + " kept for the next save");
+      }
+      _saveFailing = true;
       return;
     }
+    if (_saveFailing || _cannotSaveSaid) {
+      EngineLog::Info("Preference store " + _file.string() + " is saved again");
+    }
+    _saveFailing = false;
+    _cannotSaveSaid = false;
     _pending.clear();
     _deleteAll = false;
     MarkSaved();
@@ -198,47 +253,73 @@ class SqlitePreferenceStore final : public MemoryPreferenceStore {
     return std::to_string(count) + (count == 1 ? " change" : " changes");
   }
 
-  // Opens the file, switches it to WAL, checks it and loads every row into memory.
-  std::optional<Failure> TryOpen() {
-    _upsert.reset();
-    _delete.reset();
-    _db.reset();
+  // Asked with the effective rights, as the open will be.
+  bool FileIsWritable() const {
+    return ::faccessat(AT_FDCWD, _file.c_str(), W_OK, AT_EACCESS) == 0;
+  }
+
+  bool HasWriteAheadLog() const {
+    std::error_code ec;
+    const std::filesystem::path wal = WithSuffix(_file, "-wal");
+    return std::filesystem::exists(wal, ec) && std::filesystem::file_size(wal, ec) > 0;
+  }
+
+  // Opens the file and, with `load`, reads every row into memory. The connection replaces
+  // the current one only when all of it worked.
+  std::optional<Failure> TryOpen(OpenMode mode, bool load) {
     sqlite3* raw = nullptr;
-    int rc =
-        sqlite3_open_v2(_file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    Database db(raw);
-    if (rc != SQLITE_OK) return FailureOf(db.get(), rc);
-    sqlite3_extended_result_codes(db.get(), 1);
-    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+    int rc;
+    if (mode == OpenMode::ReadWrite) {
+      rc =
+          sqlite3_open_v2(_file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    } else {
+      rc = sqlite3_open_v2(
+          UriOf(_file, mode == OpenMode::ReadOnly ? "mode=ro" : "mode=ro&immutable=1").c_str(),
+          &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    }
+    Connection connection{Database(raw), {}, {}};
+    sqlite3* db = connection.db.get();
+    if (rc != SQLITE_OK) return FailureOf(db, rc);
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
 
     std::string check;
-    if (auto failure = PragmaText(db.get(), "PRAGMA quick_check", check)) return failure;
+    if (auto failure = PragmaText(db, "PRAGMA quick_check", check)) return failure;
     if (check != "ok") return Failure{SQLITE_CORRUPT, "integrity check: " + check};
-    bool readOnly = sqlite3_db_readonly(db.get(), "main") == 1;
-    if (!readOnly) {
-      std::string mode;
-      if (auto failure = PragmaText(db.get(), "PRAGMA journal_mode=WAL", mode)) return failure;
-      if (mode != "wal") {
-        EngineLog::Warning("Preference store " + _file.string() + " runs in journal mode " + mode +
-                           " instead of WAL");
+    const bool writable = mode == OpenMode::ReadWrite && sqlite3_db_readonly(db, "main") != 1;
+    if (writable) {
+      std::string journal;
+      if (auto failure = PragmaText(db, "PRAGMA journal_mode=WAL", journal)) return failure;
+      if (journal != "wal") {
+        EngineLog::Warning("Preference store " + _file.string() + " runs in journal mode " +
+                           journal + " instead of WAL");
       }
       // Full sync: a save that returned survives a power cut as well as a crash.
-      if (auto failure = Exec(db.get(), "PRAGMA synchronous=FULL")) return failure;
-      if (auto failure = Exec(db.get(), kCreateTable)) return failure;
-    } else {
-      EngineLog::Warning("Preference store " + _file.string() +
-                         " is read-only; changes will not be saved");
+      if (auto failure = Exec(db, "PRAGMA synchronous=FULL")) return failure;
+      if (auto failure = Exec(db, kCreateTable)) return failure;
     }
     std::vector<std::pair<std::string, PrefValue>> rows;
-    if (auto failure = LoadRows(db.get(), rows)) return failure;
-    if (!readOnly) {
-      if (auto failure = Prepare(db.get(), kUpsert, _upsert)) return failure;
-      if (auto failure = Prepare(db.get(), kDelete, _delete)) return failure;
+    if (load) {
+      if (auto failure = LoadRows(db, rows)) return failure;
     }
-    // Only a store that read to the end shows its values; a half-read one starts empty.
+    if (writable) {
+      if (auto failure = Prepare(db, kUpsert, connection.upsert)) return failure;
+      if (auto failure = Prepare(db, kDelete, connection.remove)) return failure;
+    }
+    // Only a store that read to the end shows its values; a half-read one shows none.
     for (auto& [key, value] : rows) Load(std::move(key), std::move(value));
-    _db = std::move(db);
+    _connection = std::move(connection);
     return std::nullopt;
+  }
+
+  // A later save tries the file again: the disk may have room now, or the folder rights.
+  bool Reconnect() {
+    std::error_code ec;
+    if (std::filesystem::exists(_file, ec) && !FileIsWritable()) return false;
+    Connection previous = std::move(_connection);
+    if (!TryOpen(OpenMode::ReadWrite, false) && _connection.Writable()) return true;
+    _connection = std::move(previous);
+    return false;
   }
 
   std::optional<Failure> LoadRows(sqlite3* db,
@@ -268,14 +349,13 @@ class SqlitePreferenceStore final : public MemoryPreferenceStore {
   }
 
   std::optional<Failure> WritePending() {
-    sqlite3* db = _db.get();
-    if (!_upsert || !_delete) return Failure{SQLITE_READONLY, "the store is read-only"};
+    sqlite3* db = _connection.db.get();
     if (auto failure = Exec(db, "BEGIN IMMEDIATE")) return failure;
     if (_deleteAll) {
       if (auto failure = Exec(db, "DELETE FROM prefs")) return failure;
     }
     for (const auto& [key, value] : _pending) {
-      sqlite3_stmt* statement = value ? _upsert.get() : _delete.get();
+      sqlite3_stmt* statement = value ? _connection.upsert.get() : _connection.remove.get();
       sqlite3_reset(statement);
       int rc =
           sqlite3_bind_text64(statement, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
@@ -289,6 +369,21 @@ class SqlitePreferenceStore final : public MemoryPreferenceStore {
     return std::nullopt;
   }
 
+  void MoveAsideAndStartEmpty(const Failure& failure) {
+    _connection = Connection{};
+    std::optional<std::filesystem::path> aside = MoveAside();
+    if (!aside) {
+      CannotSave(failure.message + "; " + _moveAsideFailure);
+      return;
+    }
+    EngineLog::Error("Preference store " + _file.string() + " could not be read (" +
+                     failure.message + "); moved it to " + aside->string() + " and started empty");
+    _valuesRead = true;  // the new file starts empty: nothing in it to lose
+    if (std::optional<Failure> again = TryOpen(OpenMode::ReadWrite, true)) {
+      CannotSave(again->message);
+    }
+  }
+
   // Renames the unreadable file (and its write-ahead log) out of the way.
   std::optional<std::filesystem::path> MoveAside() {
     std::filesystem::path aside = WithSuffix(_file, ".corrupt-" + UtcStamp());
@@ -298,7 +393,7 @@ class SqlitePreferenceStore final : public MemoryPreferenceStore {
     }
     std::filesystem::rename(_file, aside, ec);
     if (ec) {
-      _noDatabaseReason = "could not move the unreadable file aside: " + ec.message();
+      _moveAsideFailure = "could not move the unreadable file aside: " + ec.message();
       return std::nullopt;
     }
     std::filesystem::path wal = WithSuffix(_file, "-wal");
@@ -308,20 +403,28 @@ class SqlitePreferenceStore final : public MemoryPreferenceStore {
     return aside;
   }
 
-  void NoDatabase(const Failure& failure) {
-    if (_noDatabaseReason.empty()) _noDatabaseReason = failure.message;
-    EngineLog::Error("Preference store " + _file.string() + " could not be opened (" +
-                     _noDatabaseReason + "); running without saving");
+  // Said once: the player learns that progress is not kept, and why.
+  void CannotSave(const std::string& reason) {
+    if (_cannotSaveSaid) return;
+    _cannotSaveSaid = true;
+    std::string what = _valuesRead ? "; going on with the values read, saving again once "
+                                     "writing works"
+                                   : "; its values could not be read and it is left as it is";
+    if (!_connection.db && _valuesRead) what = "; going on in memory, saving once writing works";
+    EngineLog::Error("Preference store " + _file.string() + " cannot be written (" + reason +
+                     "): progress is not being saved" + what);
   }
 
   std::filesystem::path _file;
-  Database _db;
-  Statement _upsert;
-  Statement _delete;
+  Connection _connection;
   // Changes since the last save: a value to write, or nothing for a deleted key.
   std::map<std::string, std::optional<PrefValue>, std::less<>> _pending;
   bool _deleteAll = false;  // DeleteAll() was called since the last save
-  std::string _noDatabaseReason;
+  // The memory holds what the file holds (or the file had nothing): saving cannot lose any.
+  bool _valuesRead = true;
+  bool _cannotSaveSaid = false;
+  bool _saveFailing = false;
+  std::string _moveAsideFailure;
 };
 
 }  // namespace

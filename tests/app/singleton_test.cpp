@@ -9,6 +9,7 @@
 #include "app/Helpers.h"
 #include "engine/Engine.h"
 #include "engine/EngineLog.h"
+#include "support/UniqueTempDir.h"
 
 namespace rampline::app {
 namespace {
@@ -20,10 +21,7 @@ class SingletonTest : public ::testing::Test {
  protected:
   void SetUp() override {
     AppService::ResetForNewEngine();
-    root =
-        std::filesystem::temp_directory_path() /
-        ("rampline-singleton-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root = rampline::testing::MakeUniqueTempDir("rampline-singleton");
     std::filesystem::create_directories(root / "scenes");
     std::ofstream(root / "scenes" / "Empty.json") << R"({"objects": [{"name": "Thing"}]})";
     EngineConfig config;

@@ -51,18 +51,20 @@ TEST(InputScriptFile, ParsesEveryEventAndSortsByTime) {
       "\n"
       "6.0 key down Space\n"
       "6.5 key up space\n"
+      "7.0 key down Left Shift\n"
       "8.0 pause\n"
       "9.0 resume";
   InputScriptParse p = ParseInputScript(text, "run.txt");
   ASSERT_TRUE(p.error.empty()) << p.error;
-  ASSERT_EQ(p.events.size(), 8u);
+  ASSERT_EQ(p.events.size(), 9u);
   EXPECT_EQ(p.events[0].kind, InputEvent::Press);
   EXPECT_EQ(p.events[0].argument, "Canvas/Menu/Start");
   EXPECT_EQ(p.events[1].kind, InputEvent::TouchDown);
   EXPECT_FLOAT_EQ(p.events[2].position.x, 700.f);
   EXPECT_EQ(p.events[3].kind, InputEvent::TouchUp);
   EXPECT_EQ(p.events[4].argument, "space");
-  EXPECT_EQ(p.events[7].kind, InputEvent::Resume);
+  EXPECT_EQ(p.events[6].argument, "left shift");
+  EXPECT_EQ(p.events[8].kind, InputEvent::Resume);
 }
 
 TEST(InputScriptFile, ErrorsNameTheLine) {
@@ -72,6 +74,11 @@ TEST(InputScriptFile, ErrorsNameTheLine) {
       {"\n\n2.0 jump", "run.txt:3: unknown event"},
       {"1.0 press", "run.txt:1: press needs one object path"},
       {"-1 pause", "run.txt:1: expected a time"},
+      {"nan pause", "run.txt:1: expected a time"},
+      {"0.5 pause\ninf resume", "run.txt:2: expected a time"},
+      {"1.0 touch down nan 3", "run.txt:1: touch down needs X Y"},
+      {"1.0 key down\n", "run.txt:1: unknown event"},
+      {"# start\n1.0 key down hyperspace", "run.txt:2: unknown key 'hyperspace'"},
   };
   for (const auto& [text, error] : cases) {
     InputScriptParse p = ParseInputScript(text, "run.txt");

@@ -103,18 +103,29 @@ TEST_F(Content, BrokenFilesNameTheFileAndThePath) {
     const char* message;
   };
   const Case cases[] = {
-      {R"([{"components": [{"type": "NoSuchThing"}]}])", "$.objects[0].components[0].type", "unknown component type"},
-      {R"([{"components": [{"type": "Recorder", "speed": 3}]}])", "$.objects[0].components[0].speed", "unknown field"},
-      {R"([{"components": [{"type": "Recorder", "label": 3}]}])", "$.objects[0].components[0].label", "expected a string"},
-      {R"([{}, {"components": [{"type": "Recorder", "other": "ghost"}]}])", "$.objects[1].components[0].other",
-       "resolves to nothing"},
-      {R"([{"children": [{"position": [1, 2]}]}])", "$.objects[0].children[0].position", "array of 3"},
+      {R"([{"components": [{"type": "NoSuchThing"}]}])", "$.objects[0].components[0].type",
+       "unknown component type"},
+      {R"([{"components": [{"type": "Recorder", "speed": 3}]}])",
+       "$.objects[0].components[0].speed", "unknown field"},
+      {R"([{"components": [{"type": "Recorder", "label": 3}]}])",
+       "$.objects[0].components[0].label", "expected a string"},
+      {R"([{}, {"components": [{"type": "Recorder", "other": "ghost"}]}])",
+       "$.objects[1].components[0].other", "resolves to nothing"},
+      {R"([{"children": [{"position": [1, 2]}]}])", "$.objects[0].children[0].position",
+       "array of 3"},
       {R"([{"components": [{"type": "Clicker", "onClick": [{"target": "x", "component": "Recorder", "method": "Nope"}]}]}])",
        "$.objects[0].components[0].onClick[0]", "has no method 'Nope'"},
       {R"([{"id": "x"}, {"components": [{"type": "Clicker", "onClick": [{"target": "x", "component": "Recorder", "method": "Ping"}]}]}])",
        "$.objects[1].components[0].onClick[0].target", "has no component 'Recorder'"},
       {R"([{"template": "templates/Missing"}])", "$.objects[0].template", "Missing"},
+      {R"([{"name": 5}])", "$.objects[0].name", "expected a string"},
+      {R"([{"children": [{"name": {"a": 1}}]}])", "$.objects[0].children[0].name",
+       "expected a string"},
+      {R"([{"template": "templates/Box", "name": [1]}])", "$.objects[0].name", "expected a string"},
+      {R"([{"template": "templates/Box", "overrides": [{"path": 7}]}])",
+       "$.objects[0].overrides[0].path", "expected a string"},
   };
+  content.Write("templates/Box.json", R"({"name": "Box", "children": [{"name": "Lid"}]})");
   content.Write("scenes/Good.json", R"({"objects": [{"name": "Stay"}]})");
   ASSERT_TRUE(engine->LoadSceneNow("Good"));
   for (const Case& c : cases) {

@@ -86,6 +86,41 @@ TEST(PrefsCommand, CommandsInOrder) {
   EXPECT_EQ(store->GetFloat("Volume"), 0.1f);
 }
 
+// A key the game knows takes only the type the game reads it with; no key is empty.
+TEST(PrefsCommand, SetRefusesATypeTheGameWouldNotRead) {
+  using rampline::engine::PrefType;
+  const KnownPrefType known = [](std::string_view key) -> std::optional<PrefType> {
+    if (key == "StageId") return PrefType::Int;
+    if (key == "Language") return PrefType::String;
+    return std::nullopt;
+  };
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+  };
+  const Case cases[] = {
+      {{"set", "StageId", "int", "4"}, 0},
+      {{"set", "StageId", "float", "3.5"}, 2},
+      {{"set", "StageId", "string", "x"}, 2},
+      {{"set", "Language", "int", "1"}, 2},
+      {{"set", "Language", "string", "Polish"}, 0},
+      {{"set", "Volume", "float", "0.5"}, 0},
+      {{"set", "", "int", "1"}, 2},
+  };
+  ScratchDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[1] + " " + c.args[2]);
+    std::ostringstream out, err;
+    EXPECT_EQ(RunPrefsCommand(c.args, dir.path(), out, err, known), c.status);
+    const std::string text = err.str();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), c.status == 0 ? 0 : 1) << text;
+  }
+  auto store = rampline::engine::OpenSqlitePreferenceStore(dir / "prefs.sqlite");
+  EXPECT_EQ(store->GetInt("StageId"), 4);
+  EXPECT_EQ(store->GetString("Language"), "Polish");
+  EXPECT_FALSE(store->HasKey(""));
+}
+
 // Looking does not create a store where there was none.
 TEST(PrefsCommand, ReadingLeavesNoFile) {
   ScratchDir dir;

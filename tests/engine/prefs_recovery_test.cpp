@@ -1,9 +1,12 @@
 // An unreadable store file is moved aside and the game goes on with an empty store; a save
 // that cannot be written keeps its changes for the next save.
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <functional>
@@ -173,18 +176,119 @@ TEST(PrefsRecovery, FailedSaveKeepsChangesPendingAndDiskUnchanged) {
   }
 }
 
-// A store whose file cannot be created still works in memory and says why saves fail.
+// A store whose file cannot be created still works in memory and says once why it cannot save.
 TEST(PrefsRecovery, NoDatabaseRunsInMemory) {
   ScratchDir dir;
   WriteAll(dir / "not-a-dir", "x");
   ErrorLines errors;
   auto store = OpenSqlitePreferenceStore(dir / "not-a-dir" / "prefs.sqlite");
-  EXPECT_EQ(errors.lines.size(), 1u);
+  ASSERT_EQ(errors.lines.size(), 1u);
+  EXPECT_NE(errors.lines[0].find("progress is not being saved"), std::string::npos)
+      << errors.lines[0];
   store->SetInt("Cash", 5);
   EXPECT_EQ(store->GetInt("Cash"), 5);
   store->Save();
-  EXPECT_EQ(errors.lines.size(), 2u);
+  store->Save();
+  EXPECT_EQ(errors.lines.size(), 1u);
   EXPECT_TRUE(store->HasUnsavedChanges());
+}
+
+// Root passes every permission check; these tests need the checks a player's process meets.
+// Capabilities belong to the thread, and SQLite works on the calling one, so dropping them
+// from the effective set here (and raising them again after) affects nothing else.
+class WithoutPermissionOverride {
+ public:
+  WithoutPermissionOverride() {
+    if (capget(&_header, _saved) != 0) return;
+    __user_cap_data_struct reduced[2] = {_saved[0], _saved[1]};
+    for (int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
+      reduced[capability / 32].effective &= ~(1u << (capability % 32));
+    }
+    _changed = capset(&_header, reduced) == 0;
+  }
+  ~WithoutPermissionOverride() {
+    if (_changed) capset(&_header, _saved);
+  }
+  WithoutPermissionOverride(const WithoutPermissionOverride&) = delete;
+  WithoutPermissionOverride& operator=(const WithoutPermissionOverride&) = delete;
+
+ private:
+  static int capget(__user_cap_header_struct* header, __user_cap_data_struct* data) {
+    return static_cast<int>(syscall(SYS_capget, header, data));
+  }
+  static int capset(__user_cap_header_struct* header, const __user_cap_data_struct* data) {
+    return static_cast<int>(syscall(SYS_capset, header, data));
+  }
+  __user_cap_header_struct _header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct _saved[2]{};
+  bool _changed = false;
+};
+
+// A healthy store that cannot be written is never moved aside or emptied: the game goes on
+// with its values, says once that progress is not saved, and saves as soon as it can.
+TEST(PrefsRecovery, StoreThatCannotBeWrittenKeepsItsValuesAndSavesLater) {
+  struct Seam {
+    const char* name;
+    std::function<void(const std::filesystem::path& dir, const std::filesystem::path& file)> impose;
+    std::function<void(const std::filesystem::path& dir, const std::filesystem::path& file)> lift;
+  };
+  using std::filesystem::perms;
+  auto setPermissions = [](const std::filesystem::path& path, perms p) {
+    std::filesystem::permissions(path, p, std::filesystem::perm_options::replace);
+  };
+  FileSizeLimit limit;
+  const Seam seams[] = {
+      {"file-size limit", [&](auto&, auto&) { limit.Impose(0); },
+       [&](auto&, auto&) { limit.Lift(); }},
+      {"read-only directory",
+       [&](auto& dir, auto&) { setPermissions(dir, perms::owner_read | perms::owner_exec); },
+       [&](auto& dir, auto&) { setPermissions(dir, perms::owner_all); }},
+      {"read-only file", [&](auto&, auto& file) { setPermissions(file, perms::owner_read); },
+       [&](auto&, auto& file) { setPermissions(file, perms::owner_read | perms::owner_write); }},
+  };
+  WithoutPermissionOverride asAPlayer;
+  for (const Seam& seam : seams) {
+    SCOPED_TRACE(seam.name);
+    ScratchDir dir;
+    const std::filesystem::path file = dir / "prefs.sqlite";
+    {
+      auto store = OpenSqlitePreferenceStore(file);
+      store->SetInt("Cash", 2500);
+      store->SetInt("StageId", 7);
+      store->SetString("Language", "Polish");
+      store->Save();
+      ASSERT_FALSE(store->HasUnsavedChanges());
+    }
+    const std::string before = ReadAll(file);
+
+    ErrorLines errors;
+    seam.impose(dir.path(), file);
+    auto store = OpenSqlitePreferenceStore(file);
+    EXPECT_EQ(store->GetInt("Cash"), 2500);
+    EXPECT_EQ(store->GetInt("StageId"), 7);
+    EXPECT_EQ(store->GetString("Language"), "Polish");
+    ASSERT_EQ(errors.lines.size(), 1u);
+    EXPECT_NE(errors.lines[0].find(file.string()), std::string::npos) << errors.lines[0];
+    EXPECT_NE(errors.lines[0].find("progress is not being saved"), std::string::npos)
+        << errors.lines[0];
+    store->SetInt("Cash", 2600);
+    store->Save();
+    store->Save();
+    EXPECT_TRUE(store->HasUnsavedChanges());
+    EXPECT_EQ(errors.lines.size(), 1u);  // said once, not at every save
+    seam.lift(dir.path(), file);
+
+    EXPECT_TRUE(FilesStartingWith(dir.path(), "prefs.sqlite.corrupt-").empty());
+    EXPECT_EQ(ReadAll(file), before);
+    store->Save();
+    EXPECT_FALSE(store->HasUnsavedChanges());
+    store.reset();
+    store = OpenSqlitePreferenceStore(file);
+    EXPECT_EQ(store->GetInt("Cash"), 2600);
+    EXPECT_EQ(store->GetInt("StageId"), 7);
+    EXPECT_EQ(store->GetString("Language"), "Polish");
+    EXPECT_EQ(errors.lines.size(), 1u);
+  }
 }
 
 }  // namespace

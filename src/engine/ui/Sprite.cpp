@@ -89,6 +89,9 @@ std::shared_ptr<SpriteAtlas> LoadAtlas(const std::string& path, Assets& assets) 
     const auto& entry = list[i];
     if (!entry.is_object()) throw ContentError(file, where, "expected an object");
     auto sprite = std::make_shared<Sprite>();
+    if (entry.contains("name") && !entry["name"].is_string()) {
+      throw ContentError(file, where + ".name", "expected a string");
+    }
     sprite->name = entry.value("name", std::to_string(i));
     sprite->texture = atlas->texture;
     Rect r = entry.contains("rect")

@@ -1,14 +1,17 @@
 #include "framework/core/FileDownloadRequest.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
+#include "framework/core/DirectoryHandle.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/Log.h"
 #include "framework/core/ThreadUtility.h"
@@ -73,23 +76,34 @@ std::string FileDownloaderStatusCode::GetMessage(int code) {
   }
 }
 
-// The temporary file the body is written to; touched by the worker thread only.
+// The temporary file the body is written to, in the destination's folder held open; touched
+// by the worker thread only.
 struct FileDownloadRequest::Transfer {
-  std::string temporaryPath;
+  DirectoryHandle directory;
+  std::string name;           // of the destination in `directory`
+  std::string temporaryName;  // empty once there is nothing to remove
   int fd = -1;
   int writeErrno = 0;
+  std::uint64_t written = 0;
+  std::uint64_t maxBytes = 0;
+  bool tooLarge = false;  // more than maxBytes arrived or were announced
 
   ~Transfer() { CloseAndRemove(); }
 
   bool Write(std::string_view bytes) {
+    if (tooLarge || bytes.size() > maxBytes - written) {
+      tooLarge = true;
+      return false;
+    }
+    written += bytes.size();
     while (!bytes.empty()) {
-      const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-      if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) {
-        writeErrno = written < 0 ? errno : EIO;
+      const ssize_t bytesWritten = ::write(fd, bytes.data(), bytes.size());
+      if (bytesWritten < 0 && errno == EINTR) continue;
+      if (bytesWritten <= 0) {
+        writeErrno = bytesWritten < 0 ? errno : EIO;
         return false;
       }
-      bytes.remove_prefix(static_cast<std::size_t>(written));
+      bytes.remove_prefix(static_cast<std::size_t>(bytesWritten));
     }
     return true;
   }
@@ -107,14 +121,19 @@ struct FileDownloadRequest::Transfer {
     return ok;
   }
 
+  bool DestinationExists() const {
+    struct stat status {};
+    return ::fstatat(directory.fd(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+  }
+
   void CloseAndRemove() {
     if (fd >= 0) {
       ::close(fd);
       fd = -1;
     }
-    if (!temporaryPath.empty()) {
-      ::unlink(temporaryPath.c_str());
-      temporaryPath.clear();
+    if (!temporaryName.empty() && directory.IsOpen()) {
+      ::unlinkat(directory.fd(), temporaryName.c_str(), 0);
+      temporaryName.clear();
     }
   }
 };
@@ -123,7 +142,12 @@ FileDownloadRequest::FileDownloadRequest(std::string fileUrl, std::string_view d
                                          TargetDirectory target, int timeoutMs)
     : fileUrl_(std::move(fileUrl)),
       destinationPath_(FileUtility::GetGlobalPathToFile(destinationPath, target)),
-      timeoutMs_(ValidTimeout(timeoutMs)) {}
+      timeoutMs_(ValidTimeout(timeoutMs)) {
+  if (target != TargetDirectory::Global && !destinationPath_.empty()) {
+    baseDirectory_ = FileUtility::GetBaseDirectory(target);
+    relativePath_ = std::string(destinationPath);
+  }
+}
 
 FileDownloadRequest::FileDownloadRequest(std::string fileUrl, TargetDirectory target, int timeoutMs)
     : FileDownloadRequest(fileUrl, FileNameOf(fileUrl), target, timeoutMs) {}
@@ -181,25 +205,36 @@ void FileDownloadRequest::StartDownload() {
          FileDownloaderStatusCode::BadWebRequest);
     return;
   }
-  std::error_code error;
-  if (fs::exists(destinationPath_, error) && !OverwriteIfExists) {
+  auto transfer = std::make_shared<Transfer>();
+  transfer->maxBytes = MaxBytes;
+  if (relativePath_.empty()) {
+    const fs::path destination(destinationPath_);
+    transfer->directory = DirectoryHandle::Open(destination.parent_path().string());
+    transfer->name = destination.filename().string();
+  } else {
+    const std::size_t slash = relativePath_.rfind('/');
+    transfer->directory = DirectoryHandle::OpenBelow(
+        baseDirectory_, slash == std::string::npos
+                            ? std::string_view()
+                            : std::string_view(relativePath_).substr(0, slash));
+    transfer->name = slash == std::string::npos ? relativePath_ : relativePath_.substr(slash + 1);
+  }
+  if (transfer->directory.IsOpen() && transfer->DestinationExists() && !OverwriteIfExists) {
     Fail("Destination target file (" + destinationPath_ +
              ") exists. Set OverwriteIfExists to true, if you want to enable file overwrites.",
          FileDownloaderStatusCode::FileAlreadyExist);
     return;
   }
-  const fs::path parent = fs::path(destinationPath_).parent_path();
-  if (!parent.empty()) fs::create_directories(parent, error);
-
-  auto transfer = std::make_shared<Transfer>();
   static std::atomic<unsigned> counter{0};
-  transfer->temporaryPath = destinationPath_ + ".download." + std::to_string(::getpid()) + "." +
+  transfer->temporaryName = transfer->name + ".download." + std::to_string(::getpid()) + "." +
                             std::to_string(counter.fetch_add(1));
-  transfer->fd =
-      ::open(transfer->temporaryPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (transfer->directory.IsOpen()) {
+    transfer->fd = ::openat(transfer->directory.fd(), transfer->temporaryName.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  }
   if (transfer->fd < 0) {
-    const int code = errno;
-    transfer->temporaryPath.clear();
+    const int code = transfer->directory.IsOpen() ? errno : transfer->directory.error();
+    transfer->temporaryName.clear();
     if (code == ENOSPC || code == EDQUOT) {
       Fail("There is no space on the disk to download the file",
            FileDownloaderStatusCode::NoSpaceOnDisk);
@@ -215,9 +250,10 @@ void FileDownloadRequest::StartDownload() {
   HttpRequest request;
   request.url = fileUrl_;
   request.followRedirects = true;
-  // No limit on the whole transfer: a large file that keeps arriving may take its time, while
-  // one that stalls (or never starts) ends after the time-out without a byte.
-  request.timeout = std::chrono::milliseconds(0);
+  // A file that keeps arriving may take its time up to the overall limit, while one that stalls
+  // (or never starts) ends after the time-out without a byte.
+  request.timeout = std::chrono::milliseconds(std::max(1, MaxDurationMs));
+  startedAt_ = std::chrono::steady_clock::now();
   request.inactivityTimeout = std::chrono::milliseconds(timeoutMs_);
   request.connectTimeout = std::chrono::milliseconds(timeoutMs_);
   std::weak_ptr<FileDownloadRequest> weak = weak_from_this();
@@ -226,7 +262,9 @@ void FileDownloadRequest::StartDownload() {
     if (self && self->cancelRequested_) return false;
     return transfer->Write(bytes);
   };
-  request.onProgress = [weak](std::uint64_t received, std::uint64_t total) {
+  request.onProgress = [weak, transfer](std::uint64_t received, std::uint64_t total) {
+    // An announced size over the limit ends the transfer at its next piece of data.
+    if (total > transfer->maxBytes) transfer->tooLarge = true;
     if (auto self = weak.lock()) self->OnProgress(received, total);
   };
   // The completion holds the request: it lives until the transfer has ended.
@@ -297,8 +335,19 @@ int FileDownloadRequest::Outcome(const HttpResponse& response, Transfer& transfe
     return FileDownloaderStatusCode::WebRequestCanceled;
   }
   if (response.error == HttpError::Timeout) {
-    message = "Request timed out.";
+    // The overall limit, not a pause in the data, when the transfer ran for all of it.
+    const auto ran = std::chrono::steady_clock::now() - startedAt_;
+    if (ran >= std::chrono::milliseconds(MaxDurationMs) * 95 / 100) {
+      message = "Download did not finish within " + std::to_string(MaxDurationMs) + " ms.";
+    } else {
+      message = "Request timed out.";
+    }
     return FileDownloaderStatusCode::Timeout;
+  }
+  if (response.error == HttpError::WriteFailed && transfer.tooLarge) {
+    message =
+        "The file is larger than the download limit of " + std::to_string(MaxBytes) + " bytes.";
+    return FileDownloaderStatusCode::BadWebRequest;
   }
   if (response.error == HttpError::WriteFailed) return SaveFailure(transfer.writeErrno, message);
   if (response.error != HttpError::None || !response.IsSuccessStatus()) {
@@ -311,18 +360,18 @@ int FileDownloadRequest::Outcome(const HttpResponse& response, Transfer& transfe
     return FileDownloaderStatusCode::BadWebRequest;
   }
   if (!transfer.Close()) return SaveFailure(transfer.writeErrno, message);
-  std::error_code error;
-  if (!OverwriteIfExists && fs::exists(destinationPath_, error)) {
+  if (!OverwriteIfExists && transfer.DestinationExists()) {
     // Appeared while the transfer ran; still never overwritten.
     message = "Destination target file (" + destinationPath_ +
               ") exists. Set OverwriteIfExists to true, if you want to enable file overwrites.";
     return FileDownloaderStatusCode::FileAlreadyExist;
   }
-  if (::rename(transfer.temporaryPath.c_str(), destinationPath_.c_str()) != 0) {
+  if (::renameat(transfer.directory.fd(), transfer.temporaryName.c_str(), transfer.directory.fd(),
+                 transfer.name.c_str()) != 0) {
     message = IoFailureText(errno);
     return FileDownloaderStatusCode::FileSaveFailed;
   }
-  transfer.temporaryPath.clear();  // now the destination: not to be removed
+  transfer.temporaryName.clear();  // now the destination: not to be removed
   return FileDownloaderStatusCode::Success;
 }
 

@@ -1,12 +1,16 @@
 // FileDownloadRequest: moves one remote file (http or https) to a path on disk. The transfer runs
 // on the HTTP client's worker thread and is written to a temporary file beside the destination,
 // which is renamed into place only when the whole body has arrived. A transfer that receives
-// no byte for the time-out ends with Timeout. Started once, it completes exactly once with
+// no byte for the time-out ends with Timeout; one that runs past MaxDurationMs ends with Timeout
+// too, and a body larger than MaxBytes ends with BadWebRequest. The file is written through
+// its folder held open from the base directory, so a folder swapped for a symbolic link
+// meanwhile cannot redirect it. Started once, it completes exactly once with
 // Succeded or Failed, always followed by Executed. Hold requests in a std::shared_ptr (Create):
 // a running transfer keeps its request alive until it completes.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -38,6 +42,8 @@ class FileDownloadRequest : public std::enable_shared_from_this<FileDownloadRequ
  public:
   using Dispatcher = std::function<void(std::function<void()>)>;
   static constexpr int kDefaultTimeoutMs = 60000;
+  static constexpr std::uint64_t kDefaultMaxBytes = 64u << 20;
+  static constexpr int kDefaultMaxDurationMs = 15 * 60 * 1000;
 
   // `destinationPath` relative to `target` (or absolute with TargetDirectory::Global).
   FileDownloadRequest(std::string fileUrl, std::string_view destinationPath, TargetDirectory target,
@@ -69,6 +75,9 @@ class FileDownloadRequest : public std::enable_shared_from_this<FileDownloadRequ
 
   // Settings: change them before StartDownload.
   bool OverwriteIfExists = false;
+  // Limits beside the inactivity time-out: the size of the file, and the whole transfer's time.
+  std::uint64_t MaxBytes = kDefaultMaxBytes;
+  int MaxDurationMs = kDefaultMaxDurationMs;
   bool DispatchEventsInMainThread = DispatchEventsToMainThreadByDefault.load();
 
   Event<float> DownloadProgressChangedTo;
@@ -95,6 +104,10 @@ class FileDownloadRequest : public std::enable_shared_from_this<FileDownloadRequ
 
   std::string fileUrl_;
   std::string destinationPath_;
+  // For a destination below a base directory: the base and the path inside it.
+  std::string baseDirectory_;
+  std::string relativePath_;
+  std::chrono::steady_clock::time_point startedAt_;
   int timeoutMs_ = kDefaultTimeoutMs;
 
   std::atomic<float> progress_{0.f};

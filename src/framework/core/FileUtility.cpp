@@ -1,6 +1,7 @@
 #include "framework/core/FileUtility.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -16,6 +17,7 @@
 #include <thread>
 
 #include "framework/core/Application.h"
+#include "framework/core/DirectoryHandle.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/Log.h"
 
@@ -65,13 +67,30 @@ std::string WritablePath(std::string_view path, TargetDirectory target) {
   return FileUtility::GetGlobalPathToFile(path, target);
 }
 
+// The whole content of a regular file; nothing for anything else (a folder reads as a failure,
+// not as an empty file or an exception from the stream).
 template <class Container>
 std::optional<Container> ReadWhole(const std::string& absolute) {
   if (absolute.empty()) return std::nullopt;
-  std::ifstream in(absolute, std::ios::binary);
-  if (!in) return std::nullopt;
-  Container data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
+  const int fd = ::open(absolute.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat status {};
+  std::optional<Container> data;
+  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+    data.emplace();
+    char buffer[64 * 1024];
+    for (;;) {
+      const ssize_t got = ::read(fd, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) {
+        data.reset();
+        break;
+      }
+      if (got == 0) break;
+      data->insert(data->end(), buffer, buffer + got);
+    }
+  }
+  ::close(fd);
   return data;
 }
 
@@ -187,14 +206,26 @@ std::optional<std::vector<std::uint8_t>> FileUtility::ReadBinaryFile(std::string
   return ReadWhole<std::vector<std::uint8_t>>(GetGlobalPathToFile(path, target));
 }
 
-bool FileUtility::WriteFileAtomically(const std::string& absolutePath, std::string_view bytes) {
-  if (absolutePath.empty() || !EnsureParentDirectory(absolutePath)) return false;
+namespace {
+
+// Writes `bytes` as `name` in the held directory through a temporary file beside it, flushed
+// before it is renamed over the destination. Nothing here follows a link: a link in the way
+// is replaced, never written through.
+bool WriteAtomicallyIn(const DirectoryHandle& directory, const std::string& name,
+                       std::string_view bytes, const std::string& shownPath) {
+  if (!directory.IsOpen()) {
+    Log::ErrorFormat("Could not open the folder of \"{0}\": {1}", shownPath,
+                     std::strerror(directory.error()));
+    return false;
+  }
+  if (name.empty() || name == "." || name == "..") return false;
   static std::atomic<unsigned> counter{0};
-  const std::string temporary = absolutePath + ".tmp." + std::to_string(::getpid()) + "." +
-                                std::to_string(counter.fetch_add(1));
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  const std::string temporary =
+      name + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter.fetch_add(1));
+  const int fd = ::openat(directory.fd(), temporary.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) {
-    Log::ErrorFormat("Could not create \"{0}\": {1}", temporary, std::strerror(errno));
+    Log::ErrorFormat("Could not create \"{0}\": {1}", shownPath + ".tmp", std::strerror(errno));
     return false;
   }
   bool ok = true;
@@ -204,7 +235,7 @@ bool FileUtility::WriteFileAtomically(const std::string& absolutePath, std::stri
     const ssize_t written = ::write(fd, data, left);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
-      Log::ErrorFormat("Could not write \"{0}\": {1}", temporary, std::strerror(errno));
+      Log::ErrorFormat("Could not write \"{0}\": {1}", shownPath, std::strerror(errno));
       ok = false;
       break;
     }
@@ -213,24 +244,47 @@ bool FileUtility::WriteFileAtomically(const std::string& absolutePath, std::stri
   }
   if (ok && ::fsync(fd) != 0) ok = false;
   if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(temporary.c_str(), absolutePath.c_str()) != 0) {
-    Log::ErrorFormat("Could not replace \"{0}\": {1}", absolutePath, std::strerror(errno));
+  if (ok && ::renameat(directory.fd(), temporary.c_str(), directory.fd(), name.c_str()) != 0) {
+    Log::ErrorFormat("Could not replace \"{0}\": {1}", shownPath, std::strerror(errno));
     ok = false;
   }
-  if (!ok) ::unlink(temporary.c_str());
+  if (!ok) ::unlinkat(directory.fd(), temporary.c_str(), 0);
   return ok;
+}
+
+// Writes below the base of `target` (any but Global) through folders opened one by one from
+// the base, so a folder swapped for a link after the path was checked cannot redirect it.
+bool WriteBelowBase(std::string_view path, TargetDirectory target, std::string_view bytes) {
+  const std::string absolute = WritablePath(path, target);
+  if (absolute.empty()) return false;
+  if (target == TargetDirectory::Global) return FileUtility::WriteFileAtomically(absolute, bytes);
+  const std::size_t slash = path.rfind('/');
+  const std::string_view folder =
+      slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
+  const std::string name(slash == std::string_view::npos ? path : path.substr(slash + 1));
+  return WriteAtomicallyIn(
+      DirectoryHandle::OpenBelow(FileUtility::GetBaseDirectory(target), folder), name, bytes,
+      absolute);
+}
+
+}  // namespace
+
+bool FileUtility::WriteFileAtomically(const std::string& absolutePath, std::string_view bytes) {
+  if (absolutePath.empty()) return false;
+  const fs::path file(absolutePath);
+  return WriteAtomicallyIn(DirectoryHandle::Open(file.parent_path().string()),
+                           file.filename().string(), bytes, absolutePath);
 }
 
 bool FileUtility::WriteTextFile(std::string_view path, std::string_view text,
                                 TargetDirectory target) {
-  return WriteFileAtomically(WritablePath(path, target), text);
+  return WriteBelowBase(path, target, text);
 }
 
 bool FileUtility::WriteBinaryFile(std::string_view path, const std::vector<std::uint8_t>& bytes,
                                   TargetDirectory target) {
-  return WriteFileAtomically(
-      WritablePath(path, target),
-      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  return WriteBelowBase(
+      path, target, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 bool FileUtility::DeleteFile(std::string_view path, TargetDirectory target) {

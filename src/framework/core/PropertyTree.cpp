@@ -30,6 +30,15 @@ const PropertyTree* PropertyTree::Parent(std::string_view path, std::string_view
 }
 
 PropertyTree* PropertyTree::ParentForWrite(std::string_view path, std::string_view& last) {
+  // Checked before anything is made: a tree made for an empty segment would be refused by
+  // its parent and held by nobody, and trees made before it would stay behind empty.
+  const bool emptySegment = !path.empty() && (path.front() == '/' || path.back() == '/' ||
+                                              path.find("//") != std::string_view::npos);
+  if (emptySegment) {
+    Exceptions::Throw(
+        ArgumentException("The key '" + std::string(path) + "' has an empty path segment."));
+    return nullptr;
+  }
   PropertyTree* tree = this;
   for (;;) {
     std::size_t slash = path.find('/');
@@ -38,6 +47,7 @@ PropertyTree* PropertyTree::ParentForWrite(std::string_view path, std::string_vi
       return tree;
     }
     tree = tree->GetOrAddPropertyTree(path.substr(0, slash)).get();
+    if (tree == nullptr) return nullptr;
     path.remove_prefix(slash + 1);
   }
 }
@@ -84,6 +94,7 @@ void PropertyTree::AddProperty(std::string_view key, std::string value, bool quo
   }
   std::string_view last;
   PropertyTree* parent = ParentForWrite(key, last);
+  if (parent == nullptr) return;
   if (parent->FindLocal(last) != nullptr) {
     Exceptions::Throw(ArgumentException(
         "A property with the same key '" + std::string(key) +
@@ -103,6 +114,7 @@ void PropertyTree::AddOrUpdateProperty(std::string_view key, std::string value, 
   }
   std::string_view last;
   PropertyTree* parent = ParentForWrite(key, last);
+  if (parent == nullptr) return;
   Entry* entry = parent->FindLocal(last);
   if (entry != nullptr && entry->property) {
     entry->property->SetQuoted(quoted);
@@ -134,6 +146,11 @@ void PropertyTree::AddPropertyTree(std::string_view key, std::shared_ptr<Propert
   if (!tree) tree = std::make_shared<PropertyTree>();
   std::string_view last;
   PropertyTree* parent = ParentForWrite(key, last);
+  if (parent == nullptr) return;
+  if (last.empty()) {
+    Exceptions::Throw(ArgumentNullException("key"));
+    return;
+  }
   if (parent->FindLocal(last) != nullptr) parent->EraseLocal(last);
   parent->Append({std::string(last), nullptr, std::move(tree)});
   parent->ObjectChanged();
@@ -143,6 +160,11 @@ std::shared_ptr<PropertyTree> PropertyTree::GetOrAddPropertyTree(std::string_vie
                                                                  bool sequential) {
   std::string_view last;
   PropertyTree* parent = ParentForWrite(key, last);
+  if (parent == nullptr) return nullptr;
+  if (last.empty()) {
+    Exceptions::Throw(ArgumentNullException("key"));
+    return nullptr;
+  }
   Entry* entry = parent->FindLocal(last);
   if (entry != nullptr && entry->tree) return entry->tree;
   auto tree = std::make_shared<PropertyTree>(sequential);

@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "game/constants/Constants.h"
+#include "game/constants/SavedProgress.h"
 #include "game/level/GameControllerScript.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UpdateButtonScript.h"
@@ -144,7 +145,8 @@ void AutoplaySystem::LateFrame(engine::Engine& engine) {
     Hold(engine, false);
     if (reported_) return;
     reported_ = true;
-    const int cashAfter = engine.prefs().GetInt(Keys::Cash, 0) + level->_totalReward;
+    const int cashAfter =
+        SavedProgress::AddClamped(engine.prefs().GetInt(Keys::Cash, 0), level->_totalReward);
     Print(AttemptLine(engine, *level, cashAfter));
     level->CheckForWindowsBeforeEnd();
     // A rate-us screen stops on the way; both of its buttons end the level.

@@ -5,6 +5,7 @@
 #include "engine/EngineLog.h"
 #include "framework/localization/ILocalizationService.h"
 #include "game/constants/Constants.h"
+#include "game/constants/SavedProgress.h"
 
 namespace rampline::game {
 namespace {
@@ -33,7 +34,7 @@ engine::Routine InitObject::Boot() {
   if (app::AppService* service = app::AppService::Instance()) co_await service->Initialize();
   co_await engine::NextFrame{};
   SaveConverter();
-  const int stageId = engine().prefs().GetInt(Keys::StageId, 0);
+  const int stageId = SavedProgress::ReadStageId(engine().prefs());
   engine().LoadScene(Constants::GetSceneName(stageId));
 }
 

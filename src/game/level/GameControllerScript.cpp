@@ -17,6 +17,7 @@
 #include "game/constants/Constants.h"
 #include "game/constants/GameAudioSource.h"
 #include "game/constants/GameSettings.h"
+#include "game/constants/SavedProgress.h"
 #include "game/course/CoinScript.h"
 #include "game/course/EndTarget.h"
 #include "game/course/LightPresetSwapper.h"
@@ -67,7 +68,7 @@ bool ParseInt64(const std::string& text, int64_t& out) {
 void GameControllerScript::OnCreate() {
   auto& prefs = engine().prefs();
   _levelId = prefs.GetInt(Keys::Level, 0);
-  _stageId = prefs.GetInt(Keys::StageId, 0);
+  _stageId = SavedProgress::ReadStageId(prefs);
   _carsVariant = Constants::CarVariant(_stageId, static_cast<int>(carPrefabs.size()));
   if (Constants::IsBonusLevel(_stageId)) {
     _isBonusLevel = true;
@@ -191,10 +192,13 @@ void GameControllerScript::ShowEndScreen() {
   }
   _endScreen = true;
   auto& prefs = engine().prefs();
-  _reward = static_cast<int>(_score * 10.f) + _coinsCollected * Constants::GameValues::CoinValue;
-  const int bonus = static_cast<int>(static_cast<float>(prefs.GetInt(Keys::CashBonusLevel, 0)) *
-                                     0.2f * static_cast<float>(_reward));
-  _totalReward = _reward + bonus;
+  _reward = SavedProgress::AddClamped(
+      SavedProgress::ClampedFromFloat(_score * 10.f),
+      SavedProgress::MultiplyClamped(_coinsCollected, Constants::GameValues::CoinValue));
+  const int bonus =
+      SavedProgress::ClampedFromFloat(static_cast<float>(prefs.GetInt(Keys::CashBonusLevel, 0)) *
+                                      0.2f * static_cast<float>(_reward));
+  _totalReward = SavedProgress::AddClamped(_reward, bonus);
   const std::string bestKey = Keys::GetObstaclesOnLevelKey(_stageId);
   int topScore = prefs.GetInt(bestKey, 0);
   if (_obstaclesPassed > topScore) {
@@ -216,13 +220,13 @@ void GameControllerScript::ShowEndScreen() {
 
 void GameControllerScript::GiveBonusCoins(app::VideoResult result) {
   if (result != app::VideoResult::Finished) return;
-  _totalReward *= _bonusMultiplier;
+  _totalReward = SavedProgress::MultiplyClamped(_totalReward, _bonusMultiplier);
   if (uiController) uiController->ShowGreenCollectButton(_totalReward);
 }
 
 void GameControllerScript::CollectCash() {
   auto& prefs = engine().prefs();
-  const int cash = prefs.GetInt(Keys::Cash, 0) + _totalReward;
+  const int cash = SavedProgress::AddClamped(prefs.GetInt(Keys::Cash, 0), _totalReward);
   prefs.SetInt(Keys::Cash, cash);
   prefs.Save();
   if (uiController) uiController->OnLevelEnd(cash);
@@ -269,7 +273,7 @@ void GameControllerScript::NextStage(bool resetCash) {
     return;
   }
   auto& prefs = engine().prefs();
-  const int stage = prefs.GetInt(Keys::StageId, 0) + 1;
+  const int stage = SavedProgress::AddClamped(SavedProgress::ReadStageId(prefs), 1);
   prefs.SetInt(Keys::StageId, stage);
   if (resetCash) prefs.SetInt(Keys::Cash, 0);
   for (const char* key : {Keys::CashBonusLevel, Keys::TiresLevel, Keys::PowerLevel, Keys::Level,
@@ -378,8 +382,8 @@ void GameControllerScript::CheckOfflineEarnings() {
 
 void GameControllerScript::GiveOfflineEarnings(bool videoWatched) {
   auto& prefs = engine().prefs();
-  const int paid = videoWatched ? _offlineBonus * 2 : _offlineBonus;
-  prefs.SetInt(Keys::Cash, prefs.GetInt(Keys::Cash, 0) + paid);
+  const int paid = videoWatched ? SavedProgress::MultiplyClamped(_offlineBonus, 2) : _offlineBonus;
+  prefs.SetInt(Keys::Cash, SavedProgress::AddClamped(prefs.GetInt(Keys::Cash, 0), paid));
   if (uiController) {
     uiController->UpdateButtons();
     uiController->HideOfflineRewardScreen();

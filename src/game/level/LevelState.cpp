@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "game/constants/Constants.h"
+#include "game/constants/SavedProgress.h"
 #include "game/level/GameControllerScript.h"
 #include "game/level/variants/VerticalGameController.h"
 
@@ -11,7 +12,7 @@ nlohmann::json DumpLevelState(rampline::engine::Engine& engine) {
   nlohmann::json out = nlohmann::json::object();
   auto* gc = engine.FindObjectOfType<GameControllerScript>(true);
   if (!gc) {
-    out["stage"] = engine.prefs().GetInt(Constants::SaveKeys::StageId, 0);
+    out["stage"] = SavedProgress::ReadStageId(engine.prefs());
     out["phase"] = "none";
     return out;
   }

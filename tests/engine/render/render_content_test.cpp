@@ -12,6 +12,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureLoader.h"
 #include "render_test_support.h"
+#include "support/UniqueTempDir.h"
 
 namespace rampline::engine::render {
 namespace {
@@ -77,7 +78,8 @@ constexpr const char* kTriangleGltf = R"({
 // A 2x1 PNG: left pixel red, right pixel blue (as stored: top row first).
 std::string TwoPixelPng() {
   std::vector<uint8_t> rgba = {255, 0, 0, 255, 0, 0, 255, 255};
-  const auto file = std::filesystem::temp_directory_path() / "rampline_two_pixels.png";
+  const rampline::testing::UniqueTempDir dir("rampline-two-pixels");
+  const auto file = dir.path() / "two_pixels.png";
   EXPECT_TRUE(WritePng(file.string(), 2, 1, rgba));
   std::ifstream in(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});

@@ -15,15 +15,15 @@
 #endif
 #ifdef RAMPLINE_RENDER_TESTS_AUDIO
 #include "engine/audio/Audio.h"
+#include "support/UniqueTempDir.h"
 #endif
 
 namespace rampline::engine::render::testing {
 
 inline std::filesystem::path ScratchDir(const std::string& name) {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  auto dir = std::filesystem::temp_directory_path() / "rampline_render_tests" /
-             (std::string(info->test_suite_name()) + "." + info->name() + "." + name);
-  std::filesystem::remove_all(dir);
+  auto dir = rampline::testing::MakeUniqueTempDir(
+      "rampline-render-" + std::string(info->test_suite_name()) + "." + info->name() + "." + name);
   std::filesystem::create_directories(dir / "scenes");
   return dir;
 }

@@ -73,11 +73,11 @@ struct Observed {
 class FileDownloadTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("rampline_download_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    std::string pattern = (fs::temp_directory_path() / "rampline-download-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    outside_ = dir_.string() + "-outside";
+    fs::create_directories(outside_);
     FileUtility::SetBaseDirectory(TargetDirectory::Cache, dir_.string());
     FileDownloadRequest::SetMainThreadDispatcher(nullptr);
 
@@ -114,6 +114,19 @@ class FileDownloadTest : public ::testing::Test {
             return false;
           });
     });
+    // No announced length: only the bytes that arrive can tell the size.
+    s.Get("/chunked", [this](const httplib::Request&, httplib::Response& response) {
+      response.set_chunked_content_provider("application/octet-stream",
+                                            [this](std::size_t offset, httplib::DataSink& sink) {
+                                              if (offset >= kSize) {
+                                                sink.done();
+                                                return true;
+                                              }
+                                              const std::string piece = Payload(64 * 1024);
+                                              sink.write(piece.data(), piece.size());
+                                              return server_.Wait(1ms);
+                                            });
+    });
     // One byte every 100 ms: slow, but never silent for long.
     s.Get("/trickle", [this](const httplib::Request&, httplib::Response& response) {
       response.set_content_provider(12, "application/octet-stream",
@@ -126,7 +139,9 @@ class FileDownloadTest : public ::testing::Test {
   }
   void TearDown() override {
     server_.Stop();
-    fs::remove_all(dir_);
+    std::error_code error;
+    fs::remove_all(dir_, error);
+    fs::remove_all(outside_, error);
   }
 
   // Files in the download directory other than the expected ones (temporary leftovers).
@@ -142,6 +157,7 @@ class FileDownloadTest : public ::testing::Test {
   static constexpr std::size_t kSize = 512 * 1024;
   Testing::LocalHttpServer server_;
   fs::path dir_;
+  fs::path outside_;  // beside the base directory; nothing may ever land here
   std::atomic<int> hits_{0};
 };
 
@@ -227,6 +243,85 @@ TEST_F(FileDownloadTest, SlowButSteadyTransferDoesNotTimeOut) {
   ASSERT_TRUE(observed.WaitExecuted());
   EXPECT_EQ(request->StatusCode(), Code::Success) << request->Error();
   EXPECT_EQ(ReadAll(dir_ / "t.bin"), std::string(12, 'z'));
+}
+
+// Beside the inactivity time-out, a transfer has a size limit and an overall deadline, each
+// ending it with its own clear error and no file left behind.
+TEST_F(FileDownloadTest, SizeLimitAndDeadlineEndTheTransfer) {
+  struct Case {
+    const char* path;
+    std::uint64_t maxBytes;
+    int maxDurationMs;
+    int status;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"/file.bin", 100000, FileDownloadRequest::kDefaultMaxDurationMs, Code::BadWebRequest,
+       "The file is larger than the download limit of 100000 bytes."},
+      {"/chunked", 200000, FileDownloadRequest::kDefaultMaxDurationMs, Code::BadWebRequest,
+       "The file is larger than the download limit of 200000 bytes."},
+      {"/trickle", FileDownloadRequest::kDefaultMaxBytes, 500, Code::Timeout,
+       "Download did not finish within 500 ms."},
+  };
+  for (const Case& c : cases) {
+    auto request = FileDownloadRequest::Create(server_.Url(c.path), "limited.bin",
+                                               TargetDirectory::Cache, 5000);
+    request->DispatchEventsInMainThread = false;
+    request->MaxBytes = c.maxBytes;
+    request->MaxDurationMs = c.maxDurationMs;
+    Observed observed;
+    observed.Watch(*request);
+    request->StartDownload();
+    ASSERT_TRUE(observed.WaitExecuted()) << c.path;
+    EXPECT_EQ(observed.Outcome(), (std::vector<std::string>{"failed", "executed"})) << c.path;
+    EXPECT_EQ(request->StatusCode(), c.status) << c.path << " " << request->Error();
+    EXPECT_EQ(request->Error(), c.error) << c.path;
+    EXPECT_TRUE(Leftovers({}).empty()) << c.path;
+  }
+  // Within both limits the same transfers succeed.
+  auto request =
+      FileDownloadRequest::Create(server_.Url("/chunked"), "whole.bin", TargetDirectory::Cache);
+  request->DispatchEventsInMainThread = false;
+  request->MaxBytes = kSize;
+  Observed observed;
+  observed.Watch(*request);
+  request->StartDownload();
+  ASSERT_TRUE(observed.WaitExecuted());
+  EXPECT_EQ(request->StatusCode(), Code::Success) << request->Error();
+  EXPECT_EQ(fs::file_size(dir_ / "whole.bin"), kSize);
+}
+
+// The folder the file is written into is swapped for a link to another folder mid-transfer:
+// the file still lands in the folder that was opened, never behind the link.
+TEST_F(FileDownloadTest, FolderSwappedForALinkCannotRedirectTheWrite) {
+  auto request =
+      FileDownloadRequest::Create(server_.Url("/file.bin"), "sub/file.bin", TargetDirectory::Cache);
+  request->DispatchEventsInMainThread = false;
+  Observed observed;
+  observed.Watch(*request);
+  std::atomic<bool> swapped{false};
+  request->DownloadProgressChanged.Subscribe([&] {
+    if (swapped.exchange(true)) return;
+    fs::rename(dir_ / "sub", dir_ / "held");
+    fs::create_directory_symlink(outside_, dir_ / "sub");
+  });
+  request->StartDownload();
+  ASSERT_TRUE(observed.WaitExecuted());
+  ASSERT_TRUE(swapped);
+  EXPECT_EQ(request->StatusCode(), Code::Success) << request->Error();
+  EXPECT_TRUE(fs::is_empty(outside_));
+  EXPECT_EQ(ReadAll(dir_ / "held" / "file.bin"), Payload(kSize));
+
+  // A link already in place is refused rather than followed.
+  auto behindLink = FileDownloadRequest::Create(server_.Url("/file.bin"), "sub/again.bin",
+                                                TargetDirectory::Cache);
+  behindLink->DispatchEventsInMainThread = false;
+  Observed refused;
+  refused.Watch(*behindLink);
+  behindLink->StartDownload();
+  ASSERT_TRUE(refused.WaitExecuted());
+  EXPECT_NE(behindLink->StatusCode(), Code::Success);
+  EXPECT_TRUE(fs::is_empty(outside_));
 }
 
 TEST_F(FileDownloadTest, ExistingFileWithoutOverwriteFailsAtOnceWithoutTransfer) {

@@ -7,6 +7,9 @@
 #include <fstream>
 #include <string>
 
+#include "framework/core/DirectoryHandle.h"
+#include "support/UniqueTempDir.h"
+
 namespace Talvane {
 namespace {
 
@@ -16,10 +19,7 @@ namespace fs = std::filesystem;
 class FileUtilityTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("rampline_files_" + std::to_string(::getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
+    root_ = rampline::testing::MakeUniqueTempDir("rampline-files");
     fs::create_directories(root_ / "data");
     fs::create_directories(root_ / "outside");
     std::ofstream(root_ / "outside" / "secret.txt") << "secret";
@@ -94,6 +94,31 @@ TEST_F(FileUtilityTest, StreamingAssetsAreReadOnly) {
   EXPECT_FALSE(FileUtility::DeleteFile("secret.txt", TargetDirectory::StreamingAssets));
   EXPECT_TRUE(fs::exists(root_ / "outside" / "secret.txt"));
   EXPECT_FALSE(fs::exists(root_ / "outside" / "new.txt"));
+}
+
+// A folder where a file is expected is a failed read, never an exception or an empty file.
+TEST_F(FileUtilityTest, ReadingAFolderFails) {
+  fs::create_directories(root_ / "data" / "folder");
+  const auto target = TargetDirectory::PersistentDataPath;
+  EXPECT_EQ(FileUtility::ReadTextFile("folder", target), std::nullopt);
+  EXPECT_EQ(FileUtility::ReadBinaryFile("folder", target), std::nullopt);
+  EXPECT_EQ(FileUtility::ReadTextFile((root_ / "data").string(), TargetDirectory::Global),
+            std::nullopt);
+}
+
+// Writes walk down from the base folder by folder and never through a link, so a folder
+// that becomes a link after the path was checked leads nowhere outside (the download test
+// swaps one mid-transfer).
+TEST_F(FileUtilityTest, WritesNeverFollowALinkBelowTheBase) {
+  fs::create_directories(root_ / "data" / "a");
+  EXPECT_TRUE(DirectoryHandle::OpenBelow((root_ / "data").string(), "a/new").IsOpen());
+  EXPECT_TRUE(fs::is_directory(root_ / "data" / "a" / "new"));
+  fs::create_directory_symlink(root_ / "outside", root_ / "data" / "b");
+  for (const char* folder : {"b", "b/c", "a/../b"}) {
+    DirectoryHandle handle = DirectoryHandle::OpenBelow((root_ / "data").string(), folder);
+    EXPECT_FALSE(handle.IsOpen()) << folder;
+  }
+  EXPECT_FALSE(fs::exists(root_ / "outside" / "c"));
 }
 
 TEST(FileUtility, CombinePath) {

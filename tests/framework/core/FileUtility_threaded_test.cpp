@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "framework/core/FileUtility.h"
+#include "support/UniqueTempDir.h"
 
 namespace Talvane {
 namespace {
@@ -20,9 +21,7 @@ namespace fs = std::filesystem;
 
 // The asynchronous forms do their work elsewhere and hand the result to the given queue.
 TEST(FileUtilityAsync, ResultsArriveThroughTheDispatcher) {
-  const fs::path root =
-      fs::temp_directory_path() / ("rampline_files_async_" + std::to_string(::getpid()));
-  fs::remove_all(root);
+  const fs::path root = rampline::testing::MakeUniqueTempDir("rampline-files-async") / "cache";
   FileUtility::SetBaseDirectory(TargetDirectory::Cache, root.string());
 
   std::mutex mutex;
@@ -70,7 +69,7 @@ TEST(FileUtilityAsync, ResultsArriveThroughTheDispatcher) {
   ASSERT_TRUE(drainOne());
   EXPECT_EQ(refused, false);
   EXPECT_FALSE(fs::exists(root.parent_path() / "escape.txt"));
-  fs::remove_all(root);
+  fs::remove_all(root.parent_path());
 }
 
 }  // namespace

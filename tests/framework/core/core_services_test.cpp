@@ -105,15 +105,17 @@ class FacadeFixture : public ::testing::Test {
     Talvane::ConfigTools::SetShippedDocumentPath(environment.shippedConfigPath);
     Core::SetServiceTypes(std::move(types));
   }
-  // Starts and answers the result reported to the callback.
+  // Starts and answers the result reported to the callback so far. An asynchronous service
+  // may report after Start returned, so the result lives as long as the fixture.
   std::optional<bool> Start() {
-    std::optional<bool> result;
-    Core::Initialize([&result](bool success) { result = success; });
-    return result;
+    startResult_.reset();
+    Core::Initialize([this](bool success) { startResult_ = success; });
+    return startResult_;
   }
 
   TempDirectory dir_;
   std::unique_ptr<rampline::engine::PreferenceStore> prefs_;
+  std::optional<bool> startResult_;
 };
 
 }  // namespace
@@ -131,6 +133,7 @@ TEST_F(FacadeFixture, ServicesStartAfterTheirPredecessorsAndStopInReverse) {
   ASSERT_TRUE(Later::Pending());
   Later::Pending()();
   EXPECT_TRUE(Core::IsInitialized());
+  EXPECT_EQ(startResult_, true);
   EXPECT_EQ(succeeded, 1);
   Core::InitializationSucceeded.Unsubscribe(token);
   EXPECT_NE(Core::GetService<ServiceB>(), nullptr);

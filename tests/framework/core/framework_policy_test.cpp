@@ -95,6 +95,26 @@ TEST(PropertyTree, PathsDuplicatesAndMerging) {
   EXPECT_TRUE(tree.GetPropertyTree("list")->HasSequentialLayout());
 }
 
+// A key with an empty segment is refused as a whole and leaves no half-made tree behind.
+TEST(PropertyTree, EmptyPathSegmentIsRefused) {
+  for (const char* document : {R"({"logger": {"x//y": 1}})", R"({"logger": {"/y": {"z": 2}}})",
+                               R"({"logger": {"x/": 3}})"}) {
+    SCOPED_TRACE(document);
+    Exceptions::SetThrowExceptions(false);
+    auto tree = Talvane::Serialization::Json::GetPropertyTreeFromJson(document);
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(tree->GetPropertyTree("logger"), nullptr);
+    EXPECT_FALSE(tree->HasProperty("logger/x//y"));
+    EXPECT_EQ(tree->GetPropertyTree("logger/x"), nullptr);
+    PropertyTree target;
+    target.Update(*tree);
+    Exceptions::SetThrowExceptions(true);
+    EXPECT_THROW(Talvane::Serialization::Json::GetPropertyTreeFromJson(document),
+                 Talvane::ArgumentException);
+  }
+  Exceptions::SetThrowExceptions(false);
+}
+
 TEST(Semaphore, CountsRaisesAndRefusesReleaseAtZero) {
   Talvane::Semaphore semaphore;
   int locked = 0;

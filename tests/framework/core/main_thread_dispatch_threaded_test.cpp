@@ -115,24 +115,40 @@ TEST(LoggerThreads, WorkersLogWhileTheMainThreadSwapsConfigurations) {
   auto config = std::make_shared<SwapConfig>();
   logger.AddConfig(config);
   std::atomic<bool> stop{false};
+  std::atomic<int> workersLogging{0};
   std::vector<std::thread> workers;
-  for (int t = 0; t < 4; ++t) {
+  constexpr int kWorkers = 4;
+  for (int t = 0; t < kWorkers; ++t) {
     workers.emplace_back([&] {
+      bool counted = false;
       while (!stop.load()) {
         logger.Log("from a worker", 0, Talvane::Severity::Warning);
         logger.Log([] { return std::string("built"); }, 0, Talvane::Severity::Error);
+        if (!counted) {
+          counted = true;
+          ++workersLogging;
+        }
       }
     });
   }
-  for (int i = 0; i < 300; ++i) {
+  // On a loaded machine the workers may start late: the swaps go on until every worker has
+  // logged during them and our output has received some of it, however long that takes.
+  const int countBefore = CountingOutput::Count().load();
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (int i = 0; i < 300 || workersLogging.load() < kWorkers ||
+                  CountingOutput::Count().load() - countBefore < 100;
+       ++i) {
+    if (std::chrono::steady_clock::now() > giveUp) break;
     logger.RemoveConfig(config);
     logger.AddConfig(config);
+    if (i >= 300) std::this_thread::yield();
   }
   stop = true;
   for (auto& w : workers) w.join();
+  EXPECT_EQ(workersLogging.load(), kWorkers);
   // Every configuration the workers saw accepted the messages (the built-in one or ours).
   EXPECT_EQ(logger.OutputConfigurations().size(), 1u);
-  EXPECT_GT(CountingOutput::Count().load(), 0);
+  EXPECT_GE(CountingOutput::Count().load() - countBefore, 100);
 }
 
 TEST(WorkerThreads, ResultTextsNameHowTheTargetEnded) {

@@ -14,6 +14,7 @@
 #include "framework/localization/LocalizationTypes.h"
 #include "framework/localization/LocalizedTextComponent.h"
 #include "localization_test_support.h"
+#include "support/UniqueTempDir.h"
 
 namespace Talvane::Localization {
 namespace {
@@ -49,8 +50,7 @@ constexpr const char* kNode = R"({
 TEST(LocalizationContent, SceneComponentsFollowALanguageButton) {
   RegisterLocalizationTypes();
   rampline::engine::ui::RegisterUiTypes();
-  const fs::path root = fs::temp_directory_path() / "rampline_localization_content";
-  fs::remove_all(root);
+  const fs::path root = rampline::testing::MakeUniqueTempDir("rampline-localization-content");
   fs::create_directories(root / "scenes");
   fs::create_directory_symlink(fs::path(RAMPLINE_CONTENT_DIR) / "fonts", root / "fonts");
   std::ofstream(root / "scenes" / "LocalizedUi.json") << kScene;

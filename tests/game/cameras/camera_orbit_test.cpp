@@ -8,6 +8,7 @@
 
 #include "engine/Engine.h"
 #include "game/cameras/CameraSimpleOrbit.h"
+#include "support/UniqueTempDir.h"
 
 namespace rampline::game {
 namespace {
@@ -19,9 +20,7 @@ class OrbitRig : public ::testing::Test {
   static constexpr double kFrame = 0.02;
 
   void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() /
-            ("rampline-orbit-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root_ = rampline::testing::MakeUniqueTempDir("rampline-orbit");
     std::filesystem::create_directories(root_ / "scenes");
     std::ofstream(root_ / "scenes/Empty.json") << R"({"objects": []})";
     engine::EngineConfig config;

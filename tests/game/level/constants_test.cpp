@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "game/constants/SavedProgress.h"
 #include "game/constants/SceneOrderManager.h"
 
 namespace rampline::game {
@@ -100,6 +104,44 @@ TEST_F(ConstantsTest, CompositeKeys) {
             "Car10AbleToUnlockLevel3Variant12");
   EXPECT_EQ(Keys::GetCurrentCarSaveKey("NoSuchScene", 0), "CurrentCarLevel0Variant0");
   EXPECT_EQ(Keys::GetObstaclesOnLevelKey(12), "ObstaclesOnLevel12");
+}
+
+TEST(SavedProgress, ArithmeticStopsAtTheEndsOfInt) {
+  constexpr int kMax = 2147483647;
+  constexpr int kMin = -kMax - 1;
+  EXPECT_EQ(SavedProgress::AddClamped(kMax, 500), kMax);
+  EXPECT_EQ(SavedProgress::AddClamped(kMin, -1), kMin);
+  EXPECT_EQ(SavedProgress::AddClamped(40, -50), -10);
+  EXPECT_EQ(SavedProgress::MultiplyClamped(kMax / 2 + 1, 2), kMax);
+  EXPECT_EQ(SavedProgress::MultiplyClamped(-70000, 70000), kMin);
+  EXPECT_EQ(SavedProgress::MultiplyClamped(300, 3), 900);
+  EXPECT_EQ(SavedProgress::ClampedFromFloat(3e10f), kMax);
+  EXPECT_EQ(SavedProgress::ClampedFromFloat(-3e10f), kMin);
+  EXPECT_EQ(SavedProgress::ClampedFromFloat(std::nanf("")), 0);
+  EXPECT_EQ(SavedProgress::ClampedFromFloat(-7.9f), -7);
+}
+
+TEST(SavedProgress, KnownKeysHaveTheTypeTheGameReads) {
+  using engine::PrefType;
+  const std::pair<const char*, std::optional<PrefType>> cases[] = {
+      {"StageId", PrefType::Int},
+      {"Cash", PrefType::Int},
+      {"Language", PrefType::String},
+      {"ExitTime", PrefType::String},
+      {"LastInterstitialTime", PrefType::String},
+      {"ObstaclesOnLevel12", PrefType::Int},
+      {"Stage0Car1", PrefType::Int},
+      {"CurrentCarLevel2Variant1", PrefType::Int},
+      {"Car3UnlockedLevel5Variant0", PrefType::Int},
+      {"Car10AbleToUnlockLevel3Variant12", PrefType::Int},
+      {"CarUnlockedDisabledstage_4_2", PrefType::Int},
+      {"ObstaclesOnLevel", std::nullopt},
+      {"Car3UnlockedLevelVariant0", std::nullopt},
+      {"CurrentCarLevel2Variant1x", std::nullopt},
+      {"Volume", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [key, type] : cases) EXPECT_EQ(SavedProgress::KnownKeyType(key), type) << key;
 }
 
 }  // namespace

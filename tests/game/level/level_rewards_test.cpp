@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "game/course/LightPresetSwapper.h"
 #include "level_test_support.h"
@@ -42,6 +45,31 @@ TEST_F(LevelRewardsTest, OfflineVideoDoublesOnlyWhenFinished) {
     gc->GiveOfflineEarningsVideoReward(result);
     EXPECT_EQ(engine->prefs().GetInt("Cash"), cash);
   }
+}
+
+// Saved numbers never wrap: cash at the top of int stays there whatever is paid, and a stored
+// stage below the first plays as the first, with a warning, and moves on to the second.
+TEST_F(LevelRewardsTest, CashAndStageStayInsideTheirRange) {
+  std::vector<std::string> warnings;
+  const int token = engine::EngineLog::Subscribe([&warnings](const engine::LogEntry& e) {
+    if (e.level == engine::LogLevel::Warning) warnings.push_back(e.message);
+  });
+  MakeEngine({{"Cash", 2147483647}, {"StageId", -3}, {"PowerLevel", 12}},
+             {{"ExitTime", std::to_string(kNow - 20000)}});
+  GameControllerScript* gc = LoadLevel();
+  ASSERT_NE(gc, nullptr);
+  EXPECT_EQ(gc->StageId(), 0);
+  EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [](const std::string& line) {
+    return line.find("stage -3") != std::string::npos;
+  }));
+  gc->GiveOfflineEarnings(true);
+  EXPECT_EQ(engine->prefs().GetInt("Cash"), 2147483647);
+  gc->NextStage(false);
+  EXPECT_EQ(engine->prefs().GetInt("StageId"), 1);
+  gc->_totalReward = 500;
+  gc->CheckForWindowsBeforeEnd();
+  EXPECT_EQ(engine->prefs().GetInt("Cash"), 2147483647);
+  engine::EngineLog::Unsubscribe(token);
 }
 
 TEST_F(LevelRewardsTest, MalformedExitTimeIsRemovedAndPaysNothing) {

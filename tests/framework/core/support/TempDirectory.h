@@ -5,14 +5,11 @@
 #include <random>
 #include <string>
 
+#include "support/UniqueTempDir.h"
+
 class TempDirectory {
  public:
-  TempDirectory() {
-    std::random_device random;
-    path_ = std::filesystem::temp_directory_path() /
-            ("rampline-core-" + std::to_string(random()) + "-" + std::to_string(random()));
-    std::filesystem::create_directories(path_);
-  }
+  TempDirectory() { path_ = rampline::testing::MakeUniqueTempDir("rampline-core"); }
   ~TempDirectory() {
     std::error_code error;
     std::filesystem::remove_all(path_, error);
