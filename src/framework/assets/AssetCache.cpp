@@ -1,7 +1,7 @@
 #include "framework/assets/AssetCache.h"
 
 #include <filesystem>
-#include <map>
+#include <unordered_set>
 
 #include "framework/assets/AssetFileDownloadRequest.h"
 #include "framework/core/Log.h"
@@ -29,7 +29,7 @@ void RemoveStrays(IAssetFileOperations& files, const std::string& root,
 AssetCacheListing AssetCache::List(IAssetFileOperations& files, const std::string& root) {
   AssetCacheListing listing;
   const std::vector<std::string> all = files.ListFiles(root);
-  std::set<std::string> named;
+  std::unordered_set<std::string> named;
   for (const std::string& path : all) {
     if (!path.ends_with(kMeta)) continue;
     const std::string base = path.substr(0, path.size() - kMeta.size());
@@ -47,7 +47,7 @@ AssetCacheListing AssetCache::List(IAssetFileOperations& files, const std::strin
   for (const std::string& path : all) {
     if (!named.contains(path)) listing.strays.push_back(path);
   }
-  std::set<std::string> present(all.begin(), all.end());
+  const std::unordered_set<std::string> present(all.begin(), all.end());
   for (AssetCacheEntry& entry : listing.entries) {
     entry.dataFileExists = present.contains(entry.dataFile);
   }

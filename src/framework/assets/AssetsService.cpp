@@ -217,6 +217,22 @@ std::optional<AssetsService::Located> AssetsService::Locate(const std::string& r
 }
 
 std::string AssetsService::Absolute(const std::string& relative) const {
+  // Temporary names are one segment made here; their directory is resolved (links checked)
+  // once per base directory, which keeps the up-to-date test of a served creative cheap.
+  const std::string_view temporary = AssetCache::kTemporaryDirectory;
+  if (relative.size() > temporary.size() + 1 && relative.starts_with(temporary) &&
+      relative[temporary.size()] == '/' &&
+      relative.find('/', temporary.size() + 1) == std::string::npos &&
+      FileUtility::IsSafeRelativePath(relative)) {
+    const std::string base = FileUtility::GetBaseDirectory(TargetDirectory::PersistentDataPath);
+    if (base != resolvedFor_) {
+      resolvedTemporaryRoot_ =
+          FileUtility::GetGlobalPathToFile(temporary, TargetDirectory::PersistentDataPath);
+      resolvedFor_ = base;
+    }
+    if (resolvedTemporaryRoot_.empty()) return {};
+    return resolvedTemporaryRoot_ + relative.substr(temporary.size());
+  }
   return FileUtility::GetGlobalPathToFile(relative, TargetDirectory::PersistentDataPath);
 }
 

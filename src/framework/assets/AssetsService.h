@@ -169,6 +169,8 @@ class AssetsService : public IAssetsService, public CoreService {
   // Transfers outlive neither the service's bookkeeping nor its stop: their completions check
   // this token first.
   std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
+  mutable std::string resolvedFor_;  // the persistent data directory the root below is for
+  mutable std::string resolvedTemporaryRoot_;
 };
 
 }  // namespace Talvane::Assets
