@@ -20,6 +20,8 @@ packages=(
   libicu-dev libfribidi-dev libcurl4-openssl-dev libssl-dev
   # tests and benchmarks only
   libcpp-httplib-dev libspdlog-dev xvfb xauth
+  # benchmarks only: the PNG decoder our texture path is measured against
+  libpng-dev
 )
 
 missing=()

@@ -22,6 +22,9 @@
 #ifdef RAMPLINE_FRAMEWORK_LOCALIZATION_AVAILABLE
 #include "framework/localization/LocalizationTypes.h"
 #endif
+#ifdef RAMPLINE_FRAMEWORK_ASSETS_AVAILABLE
+#include "framework/assets/AssetsTypes.h"
+#endif
 #ifdef RAMPLINE_APP_AVAILABLE
 #include "app/AppTypes.h"
 #endif
@@ -49,6 +52,9 @@ void RegisterAllTypes() {
 #ifdef RAMPLINE_FRAMEWORK_LOCALIZATION_AVAILABLE
   // Before the framework starts: the localization service is one of its services.
   Talvane::Localization::RegisterLocalizationTypes();
+#endif
+#ifdef RAMPLINE_FRAMEWORK_ASSETS_AVAILABLE
+  Talvane::Assets::RegisterAssetsTypes();
 #endif
 #ifdef RAMPLINE_APP_AVAILABLE
   app::RegisterAppTypes();
@@ -161,6 +167,22 @@ nlohmann::json LevelState(engine::Engine& engine) {
   (void)engine;
   return nlohmann::json::object();
 #endif
+}
+
+nlohmann::json AssetsState(const std::string& dataDir) {
+  nlohmann::json cache = nlohmann::json::array();
+#ifdef RAMPLINE_FRAMEWORK_ASSETS_AVAILABLE
+  for (const auto& entry : Talvane::Assets::DescribeAssetCache(dataDir)) {
+    cache.push_back({{"path", entry.path},
+                     {"kind", entry.kind},
+                     {"version", entry.version},
+                     {"mimeType", entry.mimeType},
+                     {"present", entry.present}});
+  }
+#else
+  (void)dataDir;
+#endif
+  return cache;
 }
 
 bool WriteScreenshot(engine::Engine& engine, const std::string& file) {

@@ -37,6 +37,8 @@ bool PressUiObject(engine::Engine& engine, std::string_view path);
 std::vector<std::pair<std::string, std::string>> VisibleUiTexts(engine::Engine& engine);
 // The level controller's phase and counters, for --dump-state.
 nlohmann::json LevelState(engine::Engine& engine);
+// The downloads the asset cache under `dataDir` holds, for --dump-state.
+nlohmann::json AssetsState(const std::string& dataDir);
 // Writes the last rendered frame as PNG; false with an error line when nothing renders.
 bool WriteScreenshot(engine::Engine& engine, const std::string& file);
 

@@ -71,7 +71,9 @@ nlohmann::json GameHost::DumpState() {
   StateSources sources;
   sources.ui = VisibleUiTexts;
   sources.level = LevelState;
-  return cli::DumpState(*engine_, sources);
+  nlohmann::json state = cli::DumpState(*engine_, sources);
+  state["assets"] = AssetsState(settings_.dataDir.string());
+  return state;
 }
 
 void GameHost::Shutdown() {

@@ -170,6 +170,15 @@ std::string FileDownloadRequest::Error() const {
   return error_;
 }
 
+std::optional<std::string> FileDownloadRequest::ResponseHeader(std::string_view name) const {
+  HttpResponse headers;
+  {
+    std::lock_guard lock(errorMutex_);
+    headers.headers = responseHeaders_;
+  }
+  return headers.Header(name);
+}
+
 void FileDownloadRequest::Raise(std::function<void()> raise) {
   if (DispatchEventsInMainThread) {
     Dispatcher dispatcher;
@@ -295,6 +304,10 @@ void FileDownloadRequest::OnProgress(std::uint64_t received, std::uint64_t total
 
 void FileDownloadRequest::OnResponse(const HttpResponse& response) {
   std::shared_ptr<Transfer> transfer = std::move(transfer_);
+  {
+    std::lock_guard lock(errorMutex_);
+    responseHeaders_ = response.headers;
+  }
   std::string message;
   const int status = Outcome(response, *transfer, message);
   // The temporary file is gone before anyone hears of the end.

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -72,6 +73,9 @@ class FileDownloadRequest : public std::enable_shared_from_this<FileDownloadRequ
   bool Completed() const { return completed_.load(); }
   int StatusCode() const { return statusCode_.load(); }
   std::string Error() const;
+  // A header of the transfer's last response ("Content-Type"), its name compared without regard
+  // to case; none before the response has arrived or when the server sent no such header.
+  std::optional<std::string> ResponseHeader(std::string_view name) const;
 
   // Settings: change them before StartDownload.
   bool OverwriteIfExists = false;
@@ -119,6 +123,7 @@ class FileDownloadRequest : public std::enable_shared_from_this<FileDownloadRequ
   int lastPercent_ = -1;  // worker thread only
   mutable std::mutex errorMutex_;
   std::string error_;
+  HttpHeaders responseHeaders_;  // guarded by errorMutex_
   std::shared_ptr<Transfer> transfer_;
 };
 
