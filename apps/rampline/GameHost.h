@@ -21,6 +21,11 @@ struct HostSettings {
   std::filesystem::path contentRoot;
   std::filesystem::path remoteConfig;
   bool autoplay = false;
+  // Count the frames in which the camera does not see the car (for the state dump).
+  bool watchCameraView = false;
+  // Every Nth frame is written as screenshotDir/frame-NNNNNN.png (0: none).
+  int64_t screenshotEvery = 0;
+  std::filesystem::path screenshotDir;
   int width = 1280;
   int height = 720;
 };
@@ -35,7 +40,8 @@ class GameHost {
   // Loads the boot scene; false (with an error line) when it cannot.
   bool Boot(std::vector<InputEvent> script);
   // Runs until the game quits or `frames` frames have run (-1: no limit).
-  void Run(int64_t frames);
+  // False when a frame picture asked for could not be written.
+  bool Run(int64_t frames);
   bool Screenshot(const std::filesystem::path& file);
   nlohmann::json DumpState();
   void Shutdown();
