@@ -75,7 +75,8 @@ bool GameHost::Run(int64_t frames) {
     }
     e.RunFrame(delta);
     const int64_t drawn = e.time().frameCount();
-    if (settings_.screenshotEvery > 0 && drawn % settings_.screenshotEvery == 0 && picturesWritten) {
+    if (settings_.screenshotEvery > 0 && drawn % settings_.screenshotEvery == 0 &&
+        picturesWritten) {
       // One failure (no renderer, a full disk) is reported once, not on every later frame.
       picturesWritten = Screenshot(FramePicturePath(settings_.screenshotDir, drawn));
     }

@@ -97,8 +97,8 @@ int main(int argc, char** argv) {
   if (options.screenshotEvery > 0) {
     std::filesystem::create_directories(options.screenshotDir, ec);
     if (ec) {
-      std::cerr << "rampline: cannot create screenshot directory '" << options.screenshotDir.string()
-                << "': " << ec.message() << "\n";
+      std::cerr << "rampline: cannot create screenshot directory '"
+                << options.screenshotDir.string() << "': " << ec.message() << "\n";
       return 1;
     }
   }

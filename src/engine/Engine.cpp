@@ -488,7 +488,8 @@ void Engine::RunFixedSteps(int steps) {
     ForEachLiveComponent([](Component& c) {
       if (c.started_) c.OnPhysicsStep();
     });
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(*this, Time::kFixedDeltaTime);
+    for (size_t i = 0; i < systems_.size(); ++i)
+      systems_[i]->FixedStep(*this, Time::kFixedDeltaTime);
     time_.EndFixedStep();
   }
 }

@@ -18,7 +18,9 @@ int CameraOccluders::seeThroughCount() const {
                                         [](const auto& kv) { return !kv.second.hidden; }));
 }
 
-int CameraOccluders::hiddenCount() const { return static_cast<int>(changed_.size()) - seeThroughCount(); }
+int CameraOccluders::hiddenCount() const {
+  return static_cast<int>(changed_.size()) - seeThroughCount();
+}
 
 #ifdef RAMPLINE_GAME_HAS_RENDER
 
@@ -38,7 +40,8 @@ void CameraOccluders::RestoreAll() {
   own_.clear();
 }
 
-void CameraOccluders::Update(engine::Engine& engine, const engine::Vec3& camera, engine::SceneObject& car) {
+void CameraOccluders::Update(engine::Engine& engine, const engine::Vec3& camera,
+                             engine::SceneObject& car) {
   // Destroyed solids (a collected coin) need nothing back.
   for (auto it = changed_.begin(); it != changed_.end();) {
     if (!it->second.renderer) {

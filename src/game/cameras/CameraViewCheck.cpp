@@ -18,9 +18,12 @@ namespace rampline::game {
 
 const char* ToString(CameraViewBlock::Kind kind) {
   switch (kind) {
-    case CameraViewBlock::Kind::None: return "none";
-    case CameraViewBlock::Kind::Inside: return "inside";
-    case CameraViewBlock::Kind::Covered: return "covered";
+    case CameraViewBlock::Kind::None:
+      return "none";
+    case CameraViewBlock::Kind::Inside:
+      return "inside";
+    case CameraViewBlock::Kind::Covered:
+      return "covered";
   }
   return "none";
 }
@@ -57,7 +60,8 @@ float DistanceToSegment(const Vec3& p, const Vec3& a, const Vec3& b) {
 }
 
 // Möller-Trumbore, both faces: the ray parameter of the hit, or a negative value.
-float RayTriangle(const Vec3& origin, const Vec3& dir, const Vec3& a, const Vec3& b, const Vec3& c) {
+float RayTriangle(const Vec3& origin, const Vec3& dir, const Vec3& a, const Vec3& b,
+                  const Vec3& c) {
   constexpr float kEpsilon = 1e-7f;
   const Vec3 e1 = b - a, e2 = c - a;
   const Vec3 p = glm::cross(dir, e2);
@@ -173,16 +177,17 @@ namespace {
 // Calls `found(renderer, kind)` for each blocking solid until it returns false.
 template <class Found>
 void SearchBlockers(engine::Engine& engine, const Vec3& camera, const Vec3& target,
-                    const engine::SceneObject* ignore, MeshBoundsCache& cache, const OwnLooks* ownLooks,
-                    Found&& found) {
+                    const engine::SceneObject* ignore, MeshBoundsCache& cache,
+                    const OwnLooks* ownLooks, Found&& found) {
   for (MeshRenderer* r : engine.ComponentsOfType<MeshRenderer>()) {
     const OwnLook* own = nullptr;
     if (ownLooks && !ownLooks->empty()) {
       auto it = ownLooks->find(r);
       if (it != ownLooks->end()) own = &it->second;
     }
-    const bool drawn = own ? own->enabled && r->sceneObject().activeInHierarchy() && !r->IsDestroyRequested()
-                           : r->IsActiveAndEnabled();
+    const bool drawn =
+        own ? own->enabled && r->sceneObject().activeInHierarchy() && !r->IsDestroyRequested()
+            : r->IsActiveAndEnabled();
     if (!drawn) continue;
     const engine::SceneObject& o = r->sceneObject();
     const auto* filter = o.GetComponent<engine::render::MeshFilter>();
@@ -215,8 +220,8 @@ void SearchBlockers(engine::Engine& engine, const Vec3& camera, const Vec3& targ
 }  // namespace
 
 void FindViewBlockers(engine::Engine& engine, const Vec3& camera, const Vec3& target,
-                      const engine::SceneObject* ignore, MeshBoundsCache& cache, const OwnLooks* ownLooks,
-                      std::vector<ViewBlocker>& out) {
+                      const engine::SceneObject* ignore, MeshBoundsCache& cache,
+                      const OwnLooks* ownLooks, std::vector<ViewBlocker>& out) {
   out.clear();
   SearchBlockers(engine, camera, target, ignore, cache, ownLooks,
                  [&](MeshRenderer* r, CameraViewBlock::Kind kind) {
@@ -238,12 +243,15 @@ CameraViewBlock CheckCameraView(engine::Engine& engine, const Vec3& camera, cons
 
 #else
 
-void FindViewBlockers(engine::Engine&, const engine::Vec3&, const engine::Vec3&, const engine::SceneObject*,
-                      MeshBoundsCache&, const OwnLooks*, std::vector<ViewBlocker>& out) {
+void FindViewBlockers(engine::Engine&, const engine::Vec3&, const engine::Vec3&,
+                      const engine::SceneObject*, MeshBoundsCache&, const OwnLooks*,
+                      std::vector<ViewBlocker>& out) {
   out.clear();
 }
 
-engine::Vec3 DrawnCentre(engine::SceneObject& car, MeshBoundsCache&) { return car.transform().position(); }
+engine::Vec3 DrawnCentre(engine::SceneObject& car, MeshBoundsCache&) {
+  return car.transform().position();
+}
 
 CameraViewBlock CheckCameraView(engine::Engine&, const engine::Vec3&, const engine::Vec3&,
                                 const engine::SceneObject*, MeshBoundsCache&) {

@@ -55,8 +55,9 @@ struct ViewBlocker {
 
 // Every solid that holds `camera` or covers the line to `target` (the rules of
 // CheckCameraView), judging the solids in `ownLooks` (may be null) by their own look.
-void FindViewBlockers(engine::Engine& engine, const engine::Vec3& camera, const engine::Vec3& target,
-                      const engine::SceneObject* ignore, MeshBoundsCache& cache, const OwnLooks* ownLooks,
+void FindViewBlockers(engine::Engine& engine, const engine::Vec3& camera,
+                      const engine::Vec3& target, const engine::SceneObject* ignore,
+                      MeshBoundsCache& cache, const OwnLooks* ownLooks,
                       std::vector<ViewBlocker>& out);
 
 // The car's centre: the middle of the world box around its drawn parts (its own

@@ -48,8 +48,9 @@ class ViewCheckScene : public ::testing::Test {
     std::error_code ec;
     std::filesystem::remove_all(root_, ec);
   }
-  engine::SceneObject* Solid(const std::string& name, PrimitiveType type, const Vec3& at, const Vec3& scale,
-                             bool seeThrough = false, engine::SceneObject* parent = nullptr) {
+  engine::SceneObject* Solid(const std::string& name, PrimitiveType type, const Vec3& at,
+                             const Vec3& scale, bool seeThrough = false,
+                             engine::SceneObject* parent = nullptr) {
     engine::SceneObject* o = engine->CreateObject(name, parent);
     o->transform().SetLocalPosition(at);
     o->transform().SetLocalScale(scale);
@@ -81,31 +82,42 @@ TEST_F(ViewCheckScene, FindsSolidsThatHoldTheCameraOrCoverTheCar) {
   const Case cases[] = {
       {"nothing but the car", [](ViewCheckScene&) {}, behind, Kind::None, ""},
       {"a beam on the line",
-       [](ViewCheckScene& s) { s.Solid("Beam", PrimitiveType::Box, Vec3(0.f, 3.f, 5.f), Vec3(12.f, 0.8f, 0.8f)); },
+       [](ViewCheckScene& s) {
+         s.Solid("Beam", PrimitiveType::Box, Vec3(0.f, 3.f, 5.f), Vec3(12.f, 0.8f, 0.8f));
+       },
        behind, Kind::Covered, "Beam"},
       {"a beam above the line",
-       [](ViewCheckScene& s) { s.Solid("Beam", PrimitiveType::Box, Vec3(0.f, 5.f, 5.f), Vec3(12.f, 0.8f, 0.8f)); },
+       [](ViewCheckScene& s) {
+         s.Solid("Beam", PrimitiveType::Box, Vec3(0.f, 5.f, 5.f), Vec3(12.f, 0.8f, 0.8f));
+       },
        behind, Kind::None, ""},
       {"glass on the line lets the car through",
-       [](ViewCheckScene& s) { s.Solid("Glass", PrimitiveType::Box, Vec3(0.f, 3.f, 5.f), Vec3(6.f, 6.f, 0.6f), true); },
+       [](ViewCheckScene& s) {
+         s.Solid("Glass", PrimitiveType::Box, Vec3(0.f, 3.f, 5.f), Vec3(6.f, 6.f, 0.6f), true);
+       },
        behind, Kind::None, ""},
       {"the camera inside glass",
-       [](ViewCheckScene& s) { s.Solid("Glass", PrimitiveType::Box, Vec3(0.f, 5.f, 10.f), Vec3(6.f, 6.f, 0.6f), true); },
+       [](ViewCheckScene& s) {
+         s.Solid("Glass", PrimitiveType::Box, Vec3(0.f, 5.f, 10.f), Vec3(6.f, 6.f, 0.6f), true);
+       },
        behind, Kind::Inside, "Glass"},
       {"the camera inside a turned disc",
        [](ViewCheckScene& s) {
-         engine::SceneObject* board = s.Solid("Board", PrimitiveType::Cylinder, Vec3(0.f, 5.f, 10.f), Vec3(12.f, 0.5f, 12.f));
+         engine::SceneObject* board = s.Solid("Board", PrimitiveType::Cylinder,
+                                              Vec3(0.f, 5.f, 10.f), Vec3(12.f, 0.5f, 12.f));
          board->transform().SetLocalEulerAngles(Vec3(90.f, 0.f, 0.f));
        },
        behind, Kind::Inside, "Board"},
       {"the ground under camera and car",
-       [](ViewCheckScene& s) { s.Solid("Ground", PrimitiveType::Plane, Vec3(0.f), Vec3(10.f)); }, behind,
-       Kind::None, ""},
+       [](ViewCheckScene& s) { s.Solid("Ground", PrimitiveType::Plane, Vec3(0.f), Vec3(10.f)); },
+       behind, Kind::None, ""},
       {"the camera under the ground",
        [](ViewCheckScene& s) { s.Solid("Ground", PrimitiveType::Plane, Vec3(0.f), Vec3(10.f)); },
        Vec3(0.f, -3.f, 10.f), Kind::Covered, "Ground"},
       {"the car's own parts",
-       [](ViewCheckScene& s) { s.Solid("Cabin", PrimitiveType::Box, Vec3(0.f, 1.f, 0.f), Vec3(1.f), false, s.car); },
+       [](ViewCheckScene& s) {
+         s.Solid("Cabin", PrimitiveType::Box, Vec3(0.f, 1.f, 0.f), Vec3(1.f), false, s.car);
+       },
        behind, Kind::None, ""},
       {"a hidden beam",
        [](ViewCheckScene& s) {
@@ -193,7 +205,8 @@ TEST(CameraViewOnCourses, GateBeamBetweenCameraAndCarIsDrawnSeeThroughUntilTheCa
   ASSERT_FALSE(SeeThroughNow(*beam));
   // The moment the beam stood in the way: the line from the camera to the car's centre
   // runs through its box.
-  ASSERT_TRUE(run.RunUntil([&] { return SeeThroughNow(*beam); })) << "the beam never stood in the way";
+  ASSERT_TRUE(run.RunUntil([&] { return SeeThroughNow(*beam); }))
+      << "the beam never stood in the way";
   EXPECT_TRUE(SegmentCrossesBox(beam->sceneObject(), run.Camera(), run.CarCentre()))
       << "camera " << Text(run.Camera()) << " car " << Text(run.CarCentre());
   EXPECT_LE(beam->materials.front()->color.a, CameraOccluders::kSeeThroughAlpha);
@@ -211,7 +224,8 @@ TEST(CameraViewOnCourses, EndTargetBoardTheCameraFliesIntoIsNotDrawn) {
   ASSERT_NE(run.level, nullptr);
   MeshRenderer* board = run.Renderer("EndTarget/Board");
   ASSERT_NE(board, nullptr);
-  ASSERT_TRUE(run.RunUntil([&] { return !board->IsActiveAndEnabled(); })) << "the camera never reached the board";
+  ASSERT_TRUE(run.RunUntil([&] { return !board->IsActiveAndEnabled(); }))
+      << "the camera never reached the board";
   // The board is a disc (a flattened cylinder turned upright): the camera is in it.
   const Vec3 local = ToLocal(board->sceneObject(), run.Camera());
   EXPECT_LE(local.x * local.x + local.z * local.z, 0.25f) << Text(local);
@@ -224,12 +238,14 @@ TEST(CameraViewOnCourses, OceanEndRampLeavesTheCarOnTopOfItInSight) {
   CourseView run(8, 18);
   ASSERT_NE(run.level, nullptr);
   ASSERT_EQ(run.world.engine->activeSceneName(), "OceanScene");
-  engine::SceneObject* deck = run.Renderer("EndRamp/Deck") ? &run.Renderer("EndRamp/Deck")->sceneObject() : nullptr;
+  engine::SceneObject* deck =
+      run.Renderer("EndRamp/Deck") ? &run.Renderer("EndRamp/Deck")->sceneObject() : nullptr;
   ASSERT_NE(deck, nullptr);
   // The car over the deck, resting on the ground beneath it.
   auto overDeck = [&] {
     const Vec3 local = ToLocal(*deck, run.CarCentre());
-    return std::fabs(local.x) < 0.5f && std::fabs(local.z) < 0.5f && run.level->_car->transform().position().y < 1.f;
+    return std::fabs(local.x) < 0.5f && std::fabs(local.z) < 0.5f &&
+           run.level->_car->transform().position().y < 1.f;
   };
   ASSERT_TRUE(run.RunUntil(overDeck)) << "the car never rolled onto the end ramp";
   EXPECT_FALSE(SegmentCrossesBox(*deck, run.Camera(), run.CarCentre()))

@@ -31,8 +31,8 @@ struct Box {
     return lo.x < o.hi.x && o.lo.x < hi.x && lo.y < o.hi.y && o.lo.y < hi.y;
   }
   std::string Text() const {
-    return "[" + std::to_string(lo.x) + ", " + std::to_string(lo.y) + " .. " + std::to_string(hi.x) + ", " +
-           std::to_string(hi.y) + "]";
+    return "[" + std::to_string(lo.x) + ", " + std::to_string(lo.y) + " .. " +
+           std::to_string(hi.x) + ", " + std::to_string(hi.y) + "]";
   }
 };
 
@@ -53,7 +53,8 @@ Box CarOnScreen(const engine::render::Camera& camera, engine::SceneObject& car) 
     stack.pop_back();
     for (const auto& child : o->children()) stack.push_back(child.get());
     auto* filter = o->GetComponent<engine::render::MeshFilter>();
-    if (!filter || !o->GetComponent<engine::render::MeshRenderer>() || !o->activeInHierarchy()) continue;
+    if (!filter || !o->GetComponent<engine::render::MeshRenderer>() || !o->activeInHierarchy())
+      continue;
     engine::render::MeshPtr mesh = filter->sharedMesh();
     if (!mesh) continue;
     const Vec3 lo = mesh->boundsMin(), hi = mesh->boundsMax();
@@ -77,13 +78,14 @@ TEST(HudLayout, HintBoostBarAndTrophyStayClearOfTheCarAndTheDistance) {
     ASSERT_NE(camera, nullptr) << scene_name;
     level->StartLevel();
     world.Hold(true);
-    for (const char* path : {"LevelUI/Hud/TutorialBar", "LevelUI/Hud/TurboBar", "LevelUI/Hud/Distance",
-                             "LevelUI/EndScreen"}) {
+    for (const char* path : {"LevelUI/Hud/TutorialBar", "LevelUI/Hud/TurboBar",
+                             "LevelUI/Hud/Distance", "LevelUI/EndScreen"}) {
       ASSERT_NE(e.FindByPath(path), nullptr) << path;
       e.FindByPath(path)->SetActive(true);
     }
     e.FindByPath("LevelUI/EndScreen/Cup")->SetActive(true);
-    auto* hand = e.FindByPath("LevelUI/Hud/TutorialBar/HandAndWheel")->GetComponent<engine::ui::RectTransform>();
+    auto* hand = e.FindByPath("LevelUI/Hud/TutorialBar/HandAndWheel")
+                     ->GetComponent<engine::ui::RectTransform>();
     // Three seconds of the run, from the spawn point over the start ramp.
     for (int frame = 0; frame < 180; frame += 15) {
       for (int i = 0; i < 15; ++i) world.Frame();
@@ -108,8 +110,8 @@ TEST(HudLayout, HintBoostBarAndTrophyStayClearOfTheCarAndTheDistance) {
       EXPECT_FALSE(trophy.Overlaps(car)) << at << " trophy " << trophy.Text();
       EXPECT_FALSE(hint.Overlaps(distance)) << at;
       EXPECT_FALSE(boost.Overlaps(distance)) << at;
-      EXPECT_FALSE(trophy.Overlaps(distance)) << at << " trophy " << trophy.Text() << " distance "
-                                              << distance.Text();
+      EXPECT_FALSE(trophy.Overlaps(distance))
+          << at << " trophy " << trophy.Text() << " distance " << distance.Text();
       EXPECT_FALSE(hint.Overlaps(boost)) << at;
     }
     world.Hold(false);
