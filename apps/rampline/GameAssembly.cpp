@@ -31,6 +31,7 @@
 #ifdef RAMPLINE_GAME_AVAILABLE
 #include "game/GameTypes.h"
 #include "game/autoplay/Autoplay.h"
+#include "game/cameras/CameraViewMonitor.h"
 #include "game/level/LevelState.h"
 #endif
 
@@ -157,6 +158,14 @@ bool InstallAutoplayBot(engine::Engine& engine) {
 #else
   (void)engine;
   return false;
+#endif
+}
+
+void InstallCameraViewMonitor(engine::Engine& engine) {
+#ifdef RAMPLINE_GAME_AVAILABLE
+  game::InstallCameraViewMonitor(engine);
+#else
+  (void)engine;
 #endif
 }
 

@@ -31,6 +31,9 @@ Presentation InstallSystems(engine::Engine& engine, Presentation presentation, i
 // False when this build has no game layer.
 bool InstallAutoplayBot(engine::Engine& engine);
 
+// The camera view monitor behind the dump's `cameraBlockedFrames`; nothing without a game layer.
+void InstallCameraViewMonitor(engine::Engine& engine);
+
 // A tap on a UI object by path (input scripts, autoplay); false when nothing is there.
 bool PressUiObject(engine::Engine& engine, std::string_view path);
 // Path and text of the active UI objects that show text, in drawing order.

@@ -1,6 +1,7 @@
 #include "GameHost.h"
 
 #include <chrono>
+#include <cstdio>
 #include <iostream>
 
 #include "GameAssembly.h"
@@ -37,6 +38,8 @@ bool GameHost::Boot(std::vector<InputEvent> script) {
                                                        : Presentation::Offscreen;
   InstallSystems(e, wanted, settings_.width, settings_.height);
   StartFramework(e, settings_.dataDir.string(), settings_.headless);
+  // The check walks every drawn solid each frame; only a dump reads its count.
+  if (settings_.watchCameraView) InstallCameraViewMonitor(e);
   if (settings_.autoplay && !InstallAutoplayBot(e)) {
     engine::EngineLog::Error("--autoplay: this build has no game to play");
     return false;
@@ -49,8 +52,19 @@ bool GameHost::Boot(std::vector<InputEvent> script) {
   return e.LoadSceneNow(kBootScene);
 }
 
-void GameHost::Run(int64_t frames) {
+namespace {
+
+std::filesystem::path FramePicturePath(const std::filesystem::path& dir, int64_t frame) {
+  char name[32];
+  std::snprintf(name, sizeof name, "frame-%06lld.png", static_cast<long long>(frame));
+  return dir / name;
+}
+
+}  // namespace
+
+bool GameHost::Run(int64_t frames) {
   engine::Engine& e = *engine_;
+  bool picturesWritten = true;
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   for (int64_t frame = 0;
@@ -62,7 +76,14 @@ void GameHost::Run(int64_t frames) {
       last = now;
     }
     e.RunFrame(delta);
+    const int64_t drawn = e.time().frameCount();
+    if (settings_.screenshotEvery > 0 && drawn % settings_.screenshotEvery == 0 &&
+        picturesWritten) {
+      // One failure (no renderer, a full disk) is reported once, not on every later frame.
+      picturesWritten = Screenshot(FramePicturePath(settings_.screenshotDir, drawn));
+    }
   }
+  return picturesWritten;
 }
 
 bool GameHost::Screenshot(const std::filesystem::path& file) { return WriteScreenshot(*engine_, file.string()); }

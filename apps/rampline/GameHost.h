@@ -21,6 +21,11 @@ struct HostSettings {
   std::filesystem::path contentRoot;
   std::filesystem::path remoteConfig;
   bool autoplay = false;
+  // Count the frames in which the camera does not see the car (for the state dump).
+  bool watchCameraView = false;
+  // Every Nth frame is written as screenshotDir/frame-NNNNNN.png (0: none).
+  int64_t screenshotEvery = 0;
+  std::filesystem::path screenshotDir;
   int width = 1280;
   int height = 720;
 };
@@ -36,7 +41,8 @@ class GameHost {
   bool Boot(std::vector<InputEvent> script);
   // Runs until the game quits, `frames` frames have run (-1: no limit), or the game could
   // not leave the boot scene because the scene it asked for did not load.
-  void Run(int64_t frames);
+  // False when a frame picture asked for could not be written.
+  bool Run(int64_t frames);
   // The scene that failed to load before the game left the boot scene; empty when none did.
   const std::string& StartFailure() const { return startFailure_; }
   bool Screenshot(const std::filesystem::path& file);

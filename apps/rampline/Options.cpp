@@ -7,7 +7,7 @@ namespace rampline::cli {
 const char* const kUsage =
     "usage: rampline [--headless] [--data-dir DIR] [--remote-config FILE] [--seed N]\n"
     "                [--frames N] [--autoplay] [--input-script FILE]\n"
-    "                [--screenshot FILE] [--dump-state FILE]\n"
+    "                [--screenshot FILE] [--screenshot-every N DIR] [--dump-state FILE]\n"
     "       rampline prefs list|get KEY|set KEY int|float|string VALUE [--data-dir DIR]\n"
     "\n"
     "  --headless          no window and no GPU; simulated time advances 1/60 s a frame\n"
@@ -19,6 +19,8 @@ const char* const kUsage =
     "  --autoplay          a simple bot plays and prints one line per attempt\n"
     "  --input-script F    replay timed input (see README)\n"
     "  --screenshot F      write the last frame as PNG at exit\n"
+    "  --screenshot-every N DIR\n"
+    "                      write every Nth frame as DIR/frame-NNNNNN.png (not with --headless)\n"
     "  --dump-state F      write scene, frame, preferences, level and UI state as JSON at exit\n";
 
 namespace {
@@ -88,6 +90,20 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         result.error = "--seed needs a non-negative integer, got '" + *v + "'";
         return result;
       }
+    } else if (a == "--screenshot-every") {
+      const std::string* n = value(a);
+      if (!n) return result;
+      if (!ParseNumber(*n, o.screenshotEvery) || o.screenshotEvery <= 0) {
+        result.error = "--screenshot-every needs a positive frame count, got '" + *n + "'";
+        return result;
+      }
+      const std::string* dir = value(a);
+      if (!dir) return result;
+      if (dir->empty()) {
+        result.error = a + " needs a non-empty directory";
+        return result;
+      }
+      o.screenshotDir = *dir;
     } else if (a == "--frames") {
       const std::string* v = value(a);
       if (!v) return result;
@@ -101,6 +117,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       result.error = "unknown option '" + a + "' (see --help)";
       return result;
     }
+  }
+  if (o.screenshotEvery > 0 && o.headless) {
+    result.error = "--screenshot-every needs a rendered picture; --headless draws none";
+    return result;
   }
   return result;
 }

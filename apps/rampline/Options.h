@@ -18,6 +18,9 @@ struct Options {
   bool autoplay = false;
   std::filesystem::path inputScript;
   std::filesystem::path screenshot;
+  // --screenshot-every N DIR: every Nth frame as DIR/frame-NNNNNN.png (0: off).
+  int64_t screenshotEvery = 0;
+  std::filesystem::path screenshotDir;
   std::filesystem::path dumpState;
   // `rampline prefs ...`: the words after "prefs".
   bool prefsCommand = false;

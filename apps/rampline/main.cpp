@@ -97,6 +97,9 @@ int main(int argc, char** argv) {
   }
   host.remoteConfig = options.remoteConfig;
   host.autoplay = options.autoplay;
+  host.watchCameraView = !options.dumpState.empty();
+  host.screenshotEvery = options.screenshotEvery;
+  host.screenshotDir = options.screenshotDir;
   if (!options.headless && !HasDisplay()) {
     std::cerr << "rampline: no display found; running headless\n";
   }
@@ -107,18 +110,26 @@ int main(int argc, char** argv) {
               << "' cannot be used: " << (ec ? ec.message() : "it is not a folder") << "\n";
     return kExitBadUsage;
   }
+  if (options.screenshotEvery > 0) {
+    std::filesystem::create_directories(options.screenshotDir, ec);
+    if (ec) {
+      std::cerr << "rampline: cannot create screenshot directory '"
+                << options.screenshotDir.string() << "': " << ec.message() << "\n";
+      return 1;
+    }
+  }
 
   cli::GameHost game(host);
   if (!game.Boot(std::move(script))) return kExitBadUsage;
 
   const int64_t frames = options.frames.value_or(host.headless ? kDefaultHeadlessFrames : -1);
-  game.Run(frames);
+  const bool framesWritten = game.Run(frames);
   if (!game.StartFailure().empty()) {
     game.Shutdown();
     return kExitBadUsage;
   }
 
-  int status = 0;
+  int status = framesWritten ? 0 : 1;
   if (!options.screenshot.empty() && !game.Screenshot(options.screenshot)) status = 1;
   if (!options.dumpState.empty() && !cli::WriteStateFile(options.dumpState, game.DumpState())) status = 1;
   game.Shutdown();

@@ -382,7 +382,7 @@ void Engine::SwapScene() {
     sceneLoadFailed.Raise(op->sceneName);
     return;
   }
-  for (const auto& s : systems_) s->SceneUnloading(*this, *activeScene_);
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->SceneUnloading(*this, *activeScene_);
   UnloadScene(*activeScene_);
   auto scene = std::make_unique<Scene>(op->sceneName);
   scene->settings_ = std::move(settings);
@@ -416,7 +416,7 @@ void Engine::SwapScene() {
       c->OnEnable();
     }
   }
-  for (const auto& s : systems_) s->SceneLoaded(*this, *activeScene_);
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->SceneLoaded(*this, *activeScene_);
   op->isDone = true;
   sceneLoaded.Raise(op->sceneName);
 }
@@ -492,14 +492,15 @@ void Engine::RunFixedSteps(int steps) {
     ForEachLiveComponent([](Component& c) {
       if (c.started_) c.OnPhysicsStep();
     });
-    for (const auto& s : systems_) s->FixedStep(*this, Time::kFixedDeltaTime);
+    for (size_t i = 0; i < systems_.size(); ++i)
+      systems_[i]->FixedStep(*this, Time::kFixedDeltaTime);
     time_.EndFixedStep();
   }
 }
 
 void Engine::RunFrame(double realDeltaSeconds) {
   if (shutDown_) return;
-  for (const auto& s : systems_) s->PollEvents(*this);
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->PollEvents(*this);
   const int steps = time_.BeginFrame(realDeltaSeconds);
   input_.BeginFrame(time_.unscaledDeltaTime());
   RunFixedSteps(steps);
@@ -511,9 +512,9 @@ void Engine::RunFrame(double realDeltaSeconds) {
   ForEachLiveComponent([](Component& c) {
     if (c.started_) c.OnLateFrame();
   });
-  for (const auto& s : systems_) s->LateFrame(*this);
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->LateFrame(*this);
   RunLateWork();
-  for (const auto& s : systems_) s->Render(*this);
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Render(*this);
   routines_.RunEndOfFramePhase();
 }
 
@@ -544,11 +545,11 @@ void Engine::Shutdown() {
     Component* c = live_[i];
     if (c && c->created_ && !c->IsDestroyRequested()) c->OnApplicationQuit();
   }
-  for (const auto& s : systems_) s->SceneUnloading(*this, *activeScene_);
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->SceneUnloading(*this, *activeScene_);
   UnloadScene(*activeScene_);
   UnloadScene(*survivors_);
   routines_.StopAll();
-  for (const auto& s : systems_) s->Shutdown(*this);
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Shutdown(*this);
   prefs_->Save();
   destroyQueue_.clear();
   componentDestroyQueue_.clear();

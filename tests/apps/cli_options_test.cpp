@@ -24,6 +24,11 @@ TEST(CommandLine, GoodAndBadOptions) {
       {{"--wat"}, false, "unknown option '--wat'"},
       {{"--dump-state", ""}, false, "non-empty"},
       {{"prefs", "get", "Cash", "--data-dir", "/tmp/d"}, true, ""},
+      {{"--screenshot-every", "60", "shots"}, true, ""},
+      {{"--screenshot-every", "0", "shots"}, false, "positive"},
+      {{"--screenshot-every", "60"}, false, "needs a value"},
+      {{"--screenshot-every", "60", ""}, false, "non-empty"},
+      {{"--headless", "--screenshot-every", "60", "shots"}, false, "--headless"},
   };
   for (const Case& c : cases) {
     ParseResult r = ParseOptions(c.args);
@@ -35,6 +40,10 @@ TEST(CommandLine, GoodAndBadOptions) {
   EXPECT_TRUE(run.options.headless);
   EXPECT_EQ(run.options.frames.value_or(0), 120);
   EXPECT_EQ(run.options.seed, 7u);
+  ParseResult every = ParseOptions({"--screenshot-every", "30", "shots", "--frames", "90"});
+  EXPECT_EQ(every.options.screenshotEvery, 30);
+  EXPECT_EQ(every.options.screenshotDir, "shots");
+  EXPECT_EQ(every.options.frames.value_or(0), 90);
   ParseResult prefs = ParseOptions({"prefs", "get", "Cash", "--data-dir", "/tmp/d"});
   EXPECT_TRUE(prefs.options.prefsCommand);
   EXPECT_EQ(prefs.options.prefsArgs, (std::vector<std::string>{"get", "Cash"}));

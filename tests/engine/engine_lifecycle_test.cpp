@@ -163,5 +163,29 @@ TEST_F(Lifecycle, ShutdownSendsQuitThenDestroy) {
   EXPECT_EQ(seen, (std::vector<std::string>{"quit", "destroy"}));
 }
 
+// A system made lazily while the systems run (as the game's haptic throttle is, on
+// the first pulse) joins the loop without the loop reading freed storage, and
+// takes part in the frame's later passes.
+TEST_F(Lifecycle, SystemAddedWhileSystemsRunJoinsTheLoop) {
+  struct Counting : EngineSystem {
+    int lateFrames = 0;
+    void LateFrame(Engine&) override { ++lateFrames; }
+  };
+  struct AddsOneOnFirstPoll : EngineSystem {
+    Counting* added = nullptr;
+    void PollEvents(Engine& e) override {
+      if (!added) added = e.AddSystem(std::make_unique<Counting>());
+    }
+  };
+  // Enough systems that the list has no spare room when one more joins.
+  auto* adder = engine->AddSystem(std::make_unique<AddsOneOnFirstPoll>());
+  for (int i = 0; i < 15; ++i) engine->AddSystem(std::make_unique<Counting>());
+  engine->RunFrame(0.02);
+  ASSERT_NE(adder->added, nullptr);
+  EXPECT_EQ(adder->added->lateFrames, 1);
+  engine->RunFrame(0.02);
+  EXPECT_EQ(adder->added->lateFrames, 2);
+}
+
 }  // namespace
 }  // namespace rampline::engine::testing

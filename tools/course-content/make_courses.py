@@ -707,7 +707,9 @@ def write_horizontal_scene(scene):
                                             "vertices": [[x, y - NET_DEPTH, z] for x, y, z in verts]}]},
             trigger("Launcher", (0, h + 1.5, 0.5), (12, 5, 2.0), [{"type": "RampLauncher"}])]}
     end_ramp = {"name": "EndRamp", "id": "endRamp", "position": vec(0, 0, end_ramp_z),
-                "children": [shape("Deck", "Box", (0, 0.5, -8), (14, 1, 20), "#C8B070"),
+                # A flat pad, not a block: the car rolls over the ground here (the deck
+                # has no collider), and a block would swallow it up to its roof.
+                "children": [shape("Deck", "Box", (0, 0.05, -8), (14, 0.1, 20), "#C8B070"),
                              {"template": "templates/course/EndTarget", "id": "target", "position": [0, 0, 0]}]}
     barrier = {"name": "Barrier", "id": "barrier", "position": vec(0, 0, end_ramp_z - 30),
                "children": [shape("Wall", "Box", (0, 2, 0), (40, 4, 1), "#E04040")]}

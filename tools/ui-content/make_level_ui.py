@@ -219,14 +219,17 @@ def main_menu():
 # --- in-level display ---------------------------------------------------------------------------
 
 def hud():
-    turbo = obj("TurboBar", [rect((0, 420), (640, 70), (0.5, 0)), {"type": "TurboBar", "mask": "turboMask"}],
+    # The level camera puts the car just below the screen's centre: the boost bar sits
+    # under it at the bottom edge, the steering hint beside it (its hand swings 385
+    # either way), both clear of the car and of the distance at the top.
+    turbo = obj("TurboBar", [rect((0, 130), (640, 70), (0.5, 0)), {"type": "TurboBar", "mask": "turboMask"}],
                 [obj("Frame", [rect((0, 0), (660, 90)), image("button", with_alpha(DARK, 0.7), sliced=True,
                                                                raycast=False)]),
                  obj("Mask", [rect((0, 0), (640, 70), (0, 0.5), pivot=(0, 0.5)),
                               image("button", ORANGE, sliced=True, raycast=False)], id="turboMask"),
                  label("Caption", "hud.boost", (0, 80), (400, 60), 40, shadow=True)],
                 active=False, id="turboBar")
-    tutorial = obj("TutorialBar", [rect((0, 600), (1000, 300), (0.5, 0)),
+    tutorial = obj("TutorialBar", [rect((760, 420), (1000, 300), (0.5, 0)),
                                    {"type": "TutorialBarScript", "wheelImage": "tutorialWheel",
                                     "handAndWheel": "tutorialHand"}],
                    [label("Caption", "hud.steer_hint", (0, 150), (900, 70), 48, shadow=True),
@@ -315,8 +318,9 @@ def end_screen():
                id="carGrid")
     children = [
         dim(0.7),
-        obj("Cup", [rect((0, -230), (160, 160), (0.5, 1)), image("cup", raycast=False)], active=False),
-        label("Congratulations", "end.congratulations", (0, -360), (1000, 100), 72, GOLD, anchor=(0.5, 1),
+        # The trophy below the distance, which stays on screen over the end screen.
+        obj("Cup", [rect((0, -300), (160, 160), (0.5, 1)), image("cup", raycast=False)], active=False),
+        label("Congratulations", "end.congratulations", (0, -440), (1000, 100), 72, GOLD, anchor=(0.5, 1),
               active=False),
         obj("Reward", [rect((0, 165), (900, 120)), text("", 96, GOLD),
                        localized("end.reward", ["0"])], id="endCash"),

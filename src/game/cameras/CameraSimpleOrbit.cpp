@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "game/cameras/CameraViewMonitor.h"
 #include "game/level/GameControllerScript.h"
 
 namespace rampline::game {
@@ -98,6 +99,9 @@ void CameraSimpleOrbit::OnLateFrame() {
   transform().SetLocalPosition(engine::Vec3(0.f, 0.f, z));
   transform().LookAt(pivot.position());
   scrollWheel = 0.f;
+  if (FollowedObject && CameraViewWatched(engine())) {
+    occluders_.Update(engine(), transform().position(), *FollowedObject);
+  }
 }
 
 }  // namespace rampline::game

@@ -10,6 +10,7 @@
 #include "engine/FieldCodec.h"
 #include "engine/Object.h"
 #include "engine/SceneObject.h"
+#include "game/cameras/CameraOccluders.h"
 
 namespace rampline::game {
 
@@ -54,6 +55,10 @@ class CameraSimpleOrbit : public engine::Component {
 
  private:
   void ReadInput();
+
+  // Scenery between the camera and the car is drawn see-through, scenery the camera
+  // is inside is not drawn (only in runs that draw or count the view).
+  CameraOccluders occluders_;
   // One value's move toward its target at its signed speed; stops on it.
   static void MoveToward(float& value, float target, float& speed, float dt);
 };

@@ -1,6 +1,7 @@
 #include "game/level/LevelState.h"
 
 #include "engine/Engine.h"
+#include "game/cameras/CameraViewMonitor.h"
 #include "game/constants/Constants.h"
 #include "game/constants/SavedProgress.h"
 #include "game/level/GameControllerScript.h"
@@ -8,12 +9,35 @@
 
 namespace rampline::game {
 
+namespace {
+
+// The view monitor's figures are the whole run's, not this level's: every attempt
+// loads its scene again.
+void AddCameraView(rampline::engine::Engine& engine, nlohmann::json& out) {
+  const CameraViewMonitor* monitor = CameraViewMonitor::Of(engine);
+  if (!monitor) return;
+  out["cameraBlockedFrames"] = monitor->blockedFrames();
+  out["cameraCheckedFrames"] = monitor->checkedFrames();
+  out["cameraBlockedByScene"] = monitor->blockedByScene();
+  nlohmann::json stretches = nlohmann::json::array();
+  for (const CameraViewMonitor::Stretch& s : monitor->stretches()) {
+    stretches.push_back({{"scene", s.scene},
+                         {"frames", {s.firstFrame, s.lastFrame}},
+                         {"kind", ToString(s.block.kind)},
+                         {"object", s.block.object}});
+  }
+  out["cameraBlocks"] = std::move(stretches);
+}
+
+}  // namespace
+
 nlohmann::json DumpLevelState(rampline::engine::Engine& engine) {
   nlohmann::json out = nlohmann::json::object();
   auto* gc = engine.FindObjectOfType<GameControllerScript>(true);
   if (!gc) {
     out["stage"] = SavedProgress::ReadStageId(engine.prefs());
     out["phase"] = "none";
+    AddCameraView(engine, out);
     return out;
   }
   out["stage"] = gc->_stageId;
@@ -45,6 +69,7 @@ nlohmann::json DumpLevelState(rampline::engine::Engine& engine) {
   if (auto* vertical = dynamic_cast<VerticalGameController*>(gc)) {
     out["_cameraPhase"] = vertical->_cameraPhase;
   }
+  AddCameraView(engine, out);
   return out;
 }
 

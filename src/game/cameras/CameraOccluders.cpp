@@ -1,0 +1,104 @@
+#include "game/cameras/CameraOccluders.h"
+
+#include <algorithm>
+
+#include "engine/Engine.h"
+#include "engine/SceneObject.h"
+
+#ifdef RAMPLINE_GAME_HAS_RENDER
+#include "engine/render/MeshRenderer.h"
+#endif
+
+namespace rampline::game {
+
+CameraOccluders::~CameraOccluders() { RestoreAll(); }
+
+int CameraOccluders::seeThroughCount() const {
+  return static_cast<int>(std::count_if(changed_.begin(), changed_.end(),
+                                        [](const auto& kv) { return !kv.second.hidden; }));
+}
+
+int CameraOccluders::hiddenCount() const {
+  return static_cast<int>(changed_.size()) - seeThroughCount();
+}
+
+#ifdef RAMPLINE_GAME_HAS_RENDER
+
+void CameraOccluders::Restore(const engine::render::MeshRenderer* key, Changed& c) {
+  engine::render::MeshRenderer* r = c.renderer.get();
+  auto own = own_.find(key);
+  if (r && own != own_.end()) {
+    r->materials = own->second.materials;
+    r->SetEnabled(own->second.enabled);
+  }
+  if (own != own_.end()) own_.erase(own);
+}
+
+void CameraOccluders::RestoreAll() {
+  for (auto& [key, c] : changed_) Restore(key, c);
+  changed_.clear();
+  own_.clear();
+}
+
+void CameraOccluders::Update(engine::Engine& engine, const engine::Vec3& camera,
+                             engine::SceneObject& car) {
+  // Destroyed solids (a collected coin) need nothing back.
+  for (auto it = changed_.begin(); it != changed_.end();) {
+    if (!it->second.renderer) {
+      own_.erase(it->first);
+      it = changed_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  FindViewBlockers(engine, camera, DrawnCentre(car, cache_), &car, cache_, &own_, blockers_);
+  for (auto& [key, c] : changed_) ++c.clearFrames;
+  for (const ViewBlocker& b : blockers_) {
+    auto [it, added] = changed_.try_emplace(b.renderer);
+    Changed& c = it->second;
+    if (added) {
+      c.renderer = b.renderer;
+      own_[b.renderer] = OwnLook{b.renderer->enabled(), b.renderer->materials};
+      for (const auto& m : b.renderer->materials) {
+        auto copy = m ? m->Clone() : std::make_shared<engine::render::Material>();
+        copy->transparent = true;
+        copy->color.a = std::min(copy->color.a, kSeeThroughAlpha);
+        c.seeThrough.push_back(std::move(copy));
+      }
+      if (c.seeThrough.empty()) {
+        auto copy = std::make_shared<engine::render::Material>();
+        copy->transparent = true;
+        copy->color.a = kSeeThroughAlpha;
+        c.seeThrough.push_back(std::move(copy));
+      }
+    }
+    c.clearFrames = 0;
+    // Once flown into, a solid stays hidden until the view is clear of it.
+    c.hidden = c.hidden || b.kind == CameraViewBlock::Kind::Inside;
+  }
+  for (auto it = changed_.begin(); it != changed_.end();) {
+    Changed& c = it->second;
+    if (c.clearFrames > kHoldFrames) {
+      Restore(it->first, c);
+      it = changed_.erase(it);
+      continue;
+    }
+    engine::render::MeshRenderer* r = c.renderer.get();
+    if (c.hidden) {
+      r->SetEnabled(false);
+    } else {
+      r->materials = c.seeThrough;
+    }
+    ++it;
+  }
+}
+
+#else
+
+void CameraOccluders::Restore(const engine::render::MeshRenderer*, Changed&) {}
+void CameraOccluders::RestoreAll() {}
+void CameraOccluders::Update(engine::Engine&, const engine::Vec3&, engine::SceneObject&) {}
+
+#endif
+
+}  // namespace rampline::game

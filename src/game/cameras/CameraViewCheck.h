@@ -1,0 +1,79 @@
+#pragma once
+// Whether the level camera sees the car: it must not sit inside a drawn solid, and
+// no opaque drawn solid may stand between it and the car's centre. The view
+// monitor asks this every frame; tests ask it at a chosen frame.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Math.h"
+
+namespace rampline::engine {
+class Engine;
+class SceneObject;
+}  // namespace rampline::engine
+
+namespace rampline::engine::render {
+class Material;
+class MeshRenderer;
+}  // namespace rampline::engine::render
+
+namespace rampline::game {
+
+struct CameraViewBlock {
+  enum class Kind { None, Inside, Covered };
+  Kind kind = Kind::None;
+  std::string object;  // path of the solid that blocks the view
+  explicit operator bool() const { return kind != Kind::None; }
+};
+
+const char* ToString(CameraViewBlock::Kind kind);
+
+// Mesh bounds by mesh id, so that a mesh's vertices are walked once, not per frame.
+struct MeshBoundsCache {
+  struct Bounds {
+    engine::Vec3 centre{0.f};
+    float radius = 0.f;  // of the sphere around the local box
+  };
+  std::unordered_map<uint64_t, Bounds> byMesh;
+};
+
+// A solid whose look the camera changed (see CameraOccluders): the search judges it
+// by its own look, drawn and with its own materials.
+struct OwnLook {
+  bool enabled = true;
+  std::vector<std::shared_ptr<engine::render::Material>> materials;
+};
+using OwnLooks = std::unordered_map<const engine::render::MeshRenderer*, OwnLook>;
+
+struct ViewBlocker {
+  engine::render::MeshRenderer* renderer = nullptr;
+  CameraViewBlock::Kind kind = CameraViewBlock::Kind::None;
+};
+
+// Every solid that holds `camera` or covers the line to `target` (the rules of
+// CheckCameraView), judging the solids in `ownLooks` (may be null) by their own look.
+void FindViewBlockers(engine::Engine& engine, const engine::Vec3& camera,
+                      const engine::Vec3& target, const engine::SceneObject* ignore,
+                      MeshBoundsCache& cache, const OwnLooks* ownLooks,
+                      std::vector<ViewBlocker>& out);
+
+// The car's centre: the middle of the world box around its drawn parts (its own
+// position when nothing of it is drawn).
+engine::Vec3 DrawnCentre(engine::SceneObject& car, MeshBoundsCache& cache);
+
+// The first solid found that holds `camera` (any drawn mesh, see-through ones too:
+// from inside, their faces cut the picture) or covers the line from `camera` to
+// `target` (opaque meshes only). Meshes of `ignore`'s subtree (the car) never count.
+// Open meshes (planes, quads) hold nothing but do cover.
+CameraViewBlock CheckCameraView(engine::Engine& engine, const engine::Vec3& camera,
+                                const engine::Vec3& target, const engine::SceneObject* ignore,
+                                MeshBoundsCache& cache);
+
+// The same check for a level: its camera against its car. None when the level has
+// no car or no camera.
+CameraViewBlock CheckLevelCameraView(engine::Engine& engine, MeshBoundsCache& cache);
+
+}  // namespace rampline::game
