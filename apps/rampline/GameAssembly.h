@@ -37,6 +37,10 @@ bool PressUiObject(engine::Engine& engine, std::string_view path);
 std::vector<std::pair<std::string, std::string>> VisibleUiTexts(engine::Engine& engine);
 // The level controller's phase and counters, for --dump-state.
 nlohmann::json LevelState(engine::Engine& engine);
+// The settings screen's switch face and marked language (--dump-state).
+nlohmann::json SettingsState(engine::Engine& engine);
+// The desktop's display cutout band, from standins.json in the data directory.
+void InstallDisplayCutout(engine::Engine& engine, const std::filesystem::path& dataDir);
 // Writes the last rendered frame as PNG; false with an error line when nothing renders.
 bool WriteScreenshot(engine::Engine& engine, const std::string& file);
 

@@ -36,6 +36,7 @@ bool GameHost::Boot(std::vector<InputEvent> script) {
                               : settings_.nullRenderer ? Presentation::Null
                                                        : Presentation::Offscreen;
   InstallSystems(e, wanted, settings_.width, settings_.height);
+  InstallDisplayCutout(e, settings_.dataDir);
   StartFramework(e, settings_.dataDir.string(), settings_.headless);
   if (settings_.autoplay && !InstallAutoplayBot(e)) {
     engine::EngineLog::Error("--autoplay: this build has no game to play");
@@ -69,6 +70,7 @@ nlohmann::json GameHost::DumpState() {
   StateSources sources;
   sources.ui = VisibleUiTexts;
   sources.level = LevelState;
+  sources.settings = SettingsState;
   return cli::DumpState(*engine_, sources);
 }
 

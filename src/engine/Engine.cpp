@@ -30,10 +30,19 @@ void RegisterTemplateLoader() {
   (void)once;
 }
 
+// SplitMix64 of the seed: a stream unrelated to the gameplay one even for seeds 0, 1, 2.
+uint64_t DecorationSeed(uint64_t seed) {
+  uint64_t z = seed + 0x9E3779B97F4A7C15ull;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
 }  // namespace
 
 Engine::Engine(EngineConfig config)
     : random_(config.seed),
+      decorationRandom_(DecorationSeed(config.seed)),
       prefs_(config.prefs ? std::move(config.prefs) : MakeMemoryPreferenceStore()),
       utc_(config.utcClock ? std::move(config.utcClock) : std::make_unique<SystemUtcClock>()),
       mono_(config.monoClock ? std::move(config.monoClock)

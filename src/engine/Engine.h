@@ -68,6 +68,10 @@ class Engine {
   Time& time() { return time_; }
   Input& input() { return input_; }
   Random& random() { return random_; }
+  // A stream of its own for decoration (flicker phases, sway offsets): derived from
+  // the same seed, so a run stays repeatable, but adding a decoration to a scene
+  // never shifts the draws gameplay makes from random().
+  Random& decorationRandom() { return decorationRandom_; }
   PreferenceStore& prefs() { return *prefs_; }
   Assets& assets() { return assets_; }
   RoutineScheduler& routines() { return routines_; }
@@ -198,6 +202,7 @@ class Engine {
   Time time_;
   Input input_;
   Random random_;
+  Random decorationRandom_;
   std::unique_ptr<PreferenceStore> prefs_;
   std::unique_ptr<UtcClock> utc_;
   std::unique_ptr<MonotonicClock> mono_;
