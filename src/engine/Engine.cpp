@@ -387,7 +387,7 @@ void Engine::SwapScene() {
     op->isDone = true;
     return;
   }
-  for (const auto& s : systems_) s->SceneUnloading(*this, *activeScene_);
+  ForEachSystem([&](EngineSystem& s) { s.SceneUnloading(*this, *activeScene_); });
   UnloadScene(*activeScene_);
   auto scene = std::make_unique<Scene>(op->sceneName);
   scene->settings_ = std::move(settings);
@@ -421,7 +421,7 @@ void Engine::SwapScene() {
       c->OnEnable();
     }
   }
-  for (const auto& s : systems_) s->SceneLoaded(*this, *activeScene_);
+  ForEachSystem([&](EngineSystem& s) { s.SceneLoaded(*this, *activeScene_); });
   op->isDone = true;
   sceneLoaded.Raise(op->sceneName);
 }
@@ -497,14 +497,14 @@ void Engine::RunFixedSteps(int steps) {
     ForEachLiveComponent([](Component& c) {
       if (c.started_) c.OnPhysicsStep();
     });
-    for (const auto& s : systems_) s->FixedStep(*this, Time::kFixedDeltaTime);
+    ForEachSystem([&](EngineSystem& s) { s.FixedStep(*this, Time::kFixedDeltaTime); });
     time_.EndFixedStep();
   }
 }
 
 void Engine::RunFrame(double realDeltaSeconds) {
   if (shutDown_) return;
-  for (const auto& s : systems_) s->PollEvents(*this);
+  ForEachSystem([&](EngineSystem& s) { s.PollEvents(*this); });
   const int steps = time_.BeginFrame(realDeltaSeconds);
   input_.BeginFrame(time_.unscaledDeltaTime());
   RunFixedSteps(steps);
@@ -516,9 +516,9 @@ void Engine::RunFrame(double realDeltaSeconds) {
   ForEachLiveComponent([](Component& c) {
     if (c.started_) c.OnLateFrame();
   });
-  for (const auto& s : systems_) s->LateFrame(*this);
+  ForEachSystem([&](EngineSystem& s) { s.LateFrame(*this); });
   RunLateWork();
-  for (const auto& s : systems_) s->Render(*this);
+  ForEachSystem([&](EngineSystem& s) { s.Render(*this); });
   routines_.RunEndOfFramePhase();
 }
 
@@ -549,11 +549,11 @@ void Engine::Shutdown() {
     Component* c = live_[i];
     if (c && c->created_ && !c->IsDestroyRequested()) c->OnApplicationQuit();
   }
-  for (const auto& s : systems_) s->SceneUnloading(*this, *activeScene_);
+  ForEachSystem([&](EngineSystem& s) { s.SceneUnloading(*this, *activeScene_); });
   UnloadScene(*activeScene_);
   UnloadScene(*survivors_);
   routines_.StopAll();
-  for (const auto& s : systems_) s->Shutdown(*this);
+  ForEachSystem([&](EngineSystem& s) { s.Shutdown(*this); });
   prefs_->Save();
   destroyQueue_.clear();
   componentDestroyQueue_.clear();

@@ -198,6 +198,12 @@ class Engine {
   void CompactComponents();
   template <class F>
   void ForEachLiveComponent(F&& f);
+  // By index: a system may add another (a lazily made helper) while the list is walked,
+  // which would move the list under a range loop. One added now runs in this pass too.
+  template <class F>
+  void ForEachSystem(F&& f) {
+    for (size_t i = 0; i < systems_.size(); ++i) f(*systems_[i]);
+  }
 
   Time time_;
   Input input_;
