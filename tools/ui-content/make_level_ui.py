@@ -420,10 +420,10 @@ def link_button(name, key, y, kind, id):
 
 
 def settings_screen():
-    menu = obj("SettingsMenu", [rect((0, 0), (860, 1320)), image("panel", "#2A2F3A", sliced=True)],
-               [label("Title", "settings.title", (0, 560), (800, 110), 72, GOLD),
+    menu = obj("SettingsMenu", [rect((0, 0), (860, 1280)), image("panel", "#2A2F3A", sliced=True)],
+               [label("Title", "settings.title", (0, 530), (800, 110), 72, GOLD),
                 obj("LastCenter", [rect((0, 30), (760, 140))]),
-                obj("Bottom", [rect((0, -530), (760, 200))],
+                obj("Bottom", [rect((0, -560), (760, 200))],
                     [obj("CloseButton", [rect((0, 0), (160, 160)), image("circle", GREEN),
                                          button([call("ui", "UIController", "SwitchSettingsScreenActive")])],
                          [pic("Icon", "check", (0, 0), (130, 130))])])])
