@@ -33,6 +33,8 @@
 #include "game/autoplay/Autoplay.h"
 #include "game/cameras/CameraViewMonitor.h"
 #include "game/level/LevelState.h"
+#include "game/ui/settings/SettingsState.h"
+#include "platform/DisplayCutoutStandIn.h"
 #endif
 
 namespace rampline::cli {
@@ -192,6 +194,25 @@ nlohmann::json AssetsState(const std::string& dataDir) {
   (void)dataDir;
 #endif
   return cache;
+}
+
+nlohmann::json SettingsState(engine::Engine& engine) {
+#ifdef RAMPLINE_GAME_AVAILABLE
+  return game::DumpSettingsState(engine);
+#else
+  (void)engine;
+  return nlohmann::json::object();
+#endif
+}
+
+void InstallDisplayCutout(engine::Engine& engine, const std::filesystem::path& dataDir) {
+#ifdef RAMPLINE_GAME_AVAILABLE
+  auto* cutout = engine.AddSystem(std::make_unique<platform::DisplayCutoutStandIn>(dataDir / "standins.json"));
+  cutout->Refresh(engine);  // before the first scene: its top bars read the band at start
+#else
+  (void)engine;
+  (void)dataDir;
+#endif
 }
 
 bool WriteScreenshot(engine::Engine& engine, const std::string& file) {

@@ -42,6 +42,10 @@ std::vector<std::pair<std::string, std::string>> VisibleUiTexts(engine::Engine& 
 nlohmann::json LevelState(engine::Engine& engine);
 // The downloads the asset cache under `dataDir` holds, for --dump-state.
 nlohmann::json AssetsState(const std::string& dataDir);
+// The settings screen's switch face and marked language (--dump-state).
+nlohmann::json SettingsState(engine::Engine& engine);
+// The desktop's display cutout band, from standins.json in the data directory.
+void InstallDisplayCutout(engine::Engine& engine, const std::filesystem::path& dataDir);
 // Writes the last rendered frame as PNG; false with an error line when nothing renders.
 bool WriteScreenshot(engine::Engine& engine, const std::string& file);
 

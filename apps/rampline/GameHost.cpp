@@ -37,6 +37,7 @@ bool GameHost::Boot(std::vector<InputEvent> script) {
                               : settings_.nullRenderer ? Presentation::Null
                                                        : Presentation::Offscreen;
   InstallSystems(e, wanted, settings_.width, settings_.height);
+  InstallDisplayCutout(e, settings_.dataDir);
   StartFramework(e, settings_.dataDir.string(), settings_.headless);
   // The check walks every drawn solid each frame; only a dump reads its count.
   if (settings_.watchCameraView) InstallCameraViewMonitor(e);
@@ -92,6 +93,7 @@ nlohmann::json GameHost::DumpState() {
   StateSources sources;
   sources.ui = VisibleUiTexts;
   sources.level = LevelState;
+  sources.settings = SettingsState;
   nlohmann::json state = cli::DumpState(*engine_, sources);
   state["assets"] = AssetsState(settings_.dataDir.string());
   return state;

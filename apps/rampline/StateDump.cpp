@@ -25,6 +25,7 @@ nlohmann::json DumpState(engine::Engine& engine, const StateSources& sources) {
     for (auto& [path, text] : sources.ui(engine)) ui.push_back({{"path", path}, {"text", text}});
   }
   state["ui"] = std::move(ui);
+  if (sources.settings) state["settings"] = sources.settings(engine);
   return state;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // `--dump-state FILE`: what a tester checks after a run, as one JSON object:
-// {"scene", "frame", "prefs": {KEY: VALUE}, "level": {...}, "ui": [{"path", "text"}]}.
+// {"scene", "frame", "prefs": {KEY: VALUE}, "level": {...}, "ui": [{"path", "text"}],
+// "settings": {...}} (settings only when the game reports them).
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -15,6 +16,7 @@ namespace rampline::cli {
 struct StateSources {
   std::function<nlohmann::json(engine::Engine&)> level;  // the level controller's phase and counters
   std::function<std::vector<std::pair<std::string, std::string>>(engine::Engine&)> ui;  // visible texts
+  std::function<nlohmann::json(engine::Engine&)> settings;  // sound switch face, marked language
 };
 
 nlohmann::json DumpState(engine::Engine& engine, const StateSources& sources);

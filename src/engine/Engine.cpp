@@ -30,10 +30,19 @@ void RegisterTemplateLoader() {
   (void)once;
 }
 
+// SplitMix64 of the seed: a stream unrelated to the gameplay one even for seeds 0, 1, 2.
+uint64_t DecorationSeed(uint64_t seed) {
+  uint64_t z = seed + 0x9E3779B97F4A7C15ull;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
 }  // namespace
 
 Engine::Engine(EngineConfig config)
     : random_(config.seed),
+      decorationRandom_(DecorationSeed(config.seed)),
       prefs_(config.prefs ? std::move(config.prefs) : MakeMemoryPreferenceStore()),
       utc_(config.utcClock ? std::move(config.utcClock) : std::make_unique<SystemUtcClock>()),
       mono_(config.monoClock ? std::move(config.monoClock)
@@ -382,7 +391,7 @@ void Engine::SwapScene() {
     sceneLoadFailed.Raise(op->sceneName);
     return;
   }
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->SceneUnloading(*this, *activeScene_);
+  ForEachSystem([&](EngineSystem& s) { s.SceneUnloading(*this, *activeScene_); });
   UnloadScene(*activeScene_);
   auto scene = std::make_unique<Scene>(op->sceneName);
   scene->settings_ = std::move(settings);
@@ -416,7 +425,7 @@ void Engine::SwapScene() {
       c->OnEnable();
     }
   }
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->SceneLoaded(*this, *activeScene_);
+  ForEachSystem([&](EngineSystem& s) { s.SceneLoaded(*this, *activeScene_); });
   op->isDone = true;
   sceneLoaded.Raise(op->sceneName);
 }
@@ -492,15 +501,14 @@ void Engine::RunFixedSteps(int steps) {
     ForEachLiveComponent([](Component& c) {
       if (c.started_) c.OnPhysicsStep();
     });
-    for (size_t i = 0; i < systems_.size(); ++i)
-      systems_[i]->FixedStep(*this, Time::kFixedDeltaTime);
+    ForEachSystem([&](EngineSystem& s) { s.FixedStep(*this, Time::kFixedDeltaTime); });
     time_.EndFixedStep();
   }
 }
 
 void Engine::RunFrame(double realDeltaSeconds) {
   if (shutDown_) return;
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->PollEvents(*this);
+  ForEachSystem([&](EngineSystem& s) { s.PollEvents(*this); });
   const int steps = time_.BeginFrame(realDeltaSeconds);
   input_.BeginFrame(time_.unscaledDeltaTime());
   RunFixedSteps(steps);
@@ -512,9 +520,9 @@ void Engine::RunFrame(double realDeltaSeconds) {
   ForEachLiveComponent([](Component& c) {
     if (c.started_) c.OnLateFrame();
   });
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->LateFrame(*this);
+  ForEachSystem([&](EngineSystem& s) { s.LateFrame(*this); });
   RunLateWork();
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Render(*this);
+  ForEachSystem([&](EngineSystem& s) { s.Render(*this); });
   routines_.RunEndOfFramePhase();
 }
 
@@ -545,11 +553,11 @@ void Engine::Shutdown() {
     Component* c = live_[i];
     if (c && c->created_ && !c->IsDestroyRequested()) c->OnApplicationQuit();
   }
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->SceneUnloading(*this, *activeScene_);
+  ForEachSystem([&](EngineSystem& s) { s.SceneUnloading(*this, *activeScene_); });
   UnloadScene(*activeScene_);
   UnloadScene(*survivors_);
   routines_.StopAll();
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Shutdown(*this);
+  ForEachSystem([&](EngineSystem& s) { s.Shutdown(*this); });
   prefs_->Save();
   destroyQueue_.clear();
   componentDestroyQueue_.clear();

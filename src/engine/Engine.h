@@ -68,6 +68,10 @@ class Engine {
   Time& time() { return time_; }
   Input& input() { return input_; }
   Random& random() { return random_; }
+  // A stream of its own for decoration (flicker phases, sway offsets): derived from
+  // the same seed, so a run stays repeatable, but adding a decoration to a scene
+  // never shifts the draws gameplay makes from random().
+  Random& decorationRandom() { return decorationRandom_; }
   PreferenceStore& prefs() { return *prefs_; }
   Assets& assets() { return assets_; }
   RoutineScheduler& routines() { return routines_; }
@@ -196,10 +200,17 @@ class Engine {
   void CompactComponents();
   template <class F>
   void ForEachLiveComponent(F&& f);
+  // By index: a system may add another (a lazily made helper) while the list is walked,
+  // which would move the list under a range loop. One added now runs in this pass too.
+  template <class F>
+  void ForEachSystem(F&& f) {
+    for (size_t i = 0; i < systems_.size(); ++i) f(*systems_[i]);
+  }
 
   Time time_;
   Input input_;
   Random random_;
+  Random decorationRandom_;
   std::unique_ptr<PreferenceStore> prefs_;
   std::unique_ptr<UtcClock> utc_;
   std::unique_ptr<MonotonicClock> mono_;

@@ -378,6 +378,7 @@ def level_ui():
 
 def scenery_template(name, about, children):
     path = "templates/course/scenery/%s" % name
+    children = decorate_scenery(name, children)
     write(path + ".json", {"//": about, "name": "Scenery", "children": children})
     return path
 
@@ -807,6 +808,7 @@ def write_cyberpunk_scene(scene):
     objs.append({"name": "Barrier", "id": "barrier", "position": vec(0, 0, ramp_z - 1.5 - target - 60),
                  "children": [shape("Wall", "Box", (0, 3, 0), (40, 6, 1), "#FF2FA0", emission="#801050")]})
     objs.append({"name": "Runway", "children": [shape("Strip", "Box", (0, -0.97, -20), (10, 0.06, 80), "#221E36")]})
+    objs += cyberpunk_decorations()
     fields.update({
         "type": "CyberpunkGameController",
         "carPrefabs": car_prefabs("Hover", CAR_COUNT[scene]),
@@ -817,6 +819,114 @@ def write_cyberpunk_scene(scene):
     write_scene(scene, objs, fields, "materials/sky/Neon",
                 "A neon city at night: the hover car speeds off the ramp between the towers.",
                 fog_color="#2A1440")
+
+
+# ---------------------------------------------------------------------------
+# Decorations: motion that makes the scenery look alive. None of it touches the
+# course or the cars; DECOR=0 leaves it out (for measuring what it costs a frame).
+
+DECOR = os.environ.get("DECOR", "1") != "0"
+NEON_MODES = ["simple", "multi", "broken"]
+
+
+def hex_color(text):
+    return [int(text[i:i + 2], 16) / 255.0 for i in (1, 3, 5)] + [1.0]
+
+
+def flashing_neon(o, i):
+    """Neon strip `o` flashes in one of the three modes; its emission is its full brightness."""
+    emission = o["components"][1]["material"]["emissionColor"]
+    o["components"].append({"type": "CCNeonFlash", "IsActive": True, "MaxBright": emission,
+                            "SwitchTime": [0.1, 0.15, 0.08][i % 3], "SwitchModes": NEON_MODES[i % 3],
+                            "MatId": 0})
+    return o
+
+
+def beacon(name, pos, phase):
+    """A red warning light on a roof, swelling and fading like a slow blink."""
+    o = shape(name, "Sphere", pos, (0.6, 0.6, 0.6), "#FF3030", emission="#FF2020")
+    o["components"].append({"type": "SpriteBlink", "maxSize": 1.2, "startPhasePercent": phase, "speed": 1.2,
+                            "startDirection": "Increase" if phase < 0.5 else "Decrease"})
+    return o
+
+
+def neon_city_decor(children):
+    out = []
+    for o in children:
+        if o["name"].startswith("Neon"):
+            o = flashing_neon(o, len(out))
+        out.append(o)
+        if o["name"].startswith("Tower") and int(o["name"][5:-1]) % 4 == 1:
+            x, h, z = o["position"][0], o["scale"][1], o["position"][2]
+            out.append(beacon("Beacon" + o["name"][5:], (x, h + 0.6, z), (z % 10) / 10.0))
+    return out
+
+
+def swaying_palms(children):
+    """Each palm becomes one tree rooted at its foot, so the whole crown sways on the trunk."""
+    trunks = {o["name"][4:]: o for o in children if o["name"].startswith("Palm") and not o["name"].startswith("PalmTop")}
+    out = []
+    for o in children:
+        name = o["name"]
+        if name.startswith("PalmTop"):
+            continue
+        if name.startswith("Palm"):
+            i = name[4:]
+            top = next(t for t in children if t["name"] == "PalmTop" + i)
+            foot = [o["position"][0], 0.0, o["position"][2]]
+            trunk, crown = dict(o), dict(top)
+            trunk["position"] = vec(0, o["position"][1], 0)
+            crown["position"] = vec(0, top["position"][1], 0)
+            out.append({"name": "PalmTree" + i, "position": foot,
+                        "components": [{"type": "TovikWave", "FrontWave": 2.0, "SideWave": 3.0}],
+                        "children": [trunk, crown]})
+            continue
+        out.append(o)
+    assert len(trunks) == sum(1 for o in out if o["name"].startswith("PalmTree"))
+    return out
+
+
+DECORATE = {"NeonCity": neon_city_decor, "Ocean": swaying_palms}
+
+
+def decorate_scenery(name, children):
+    return DECORATE[name](children) if DECOR and name in DECORATE else children
+
+
+def start_arrow(pos):
+    """A yellow arrow over the runway, pointing down, bobbing and spinning about the vertical."""
+    glow = "#FFD23A"
+    # Turned so that its local z is the world's up: the arrow spins about z.
+    return {"name": "StartArrow", "position": vec(*pos), "rotation": [-90, 0, 0],
+            "components": [{"type": "ArrowScript"}],
+            "children": [shape("Shaft", "Box", (0, 0, 1.1), (0.25, 0.25, 1.4), glow, emission="#806010"),
+                         shape("ArmL", "Box", (-0.33, 0, 0.33), (0.25, 0.25, 0.95), glow, rot=(0, -45, 0),
+                               emission="#806010"),
+                         shape("ArmR", "Box", (0.33, 0, 0.33), (0.25, 0.25, 0.95), glow, rot=(0, 45, 0),
+                               emission="#806010")]}
+
+
+def circling_drone(centre, radius, height):
+    """A delivery drone circling the street between the towers, bobbing, its rotors turning."""
+    rotors = [shape("Rotor%d" % i, "Box", (x, 0.35, z), (1.4, 0.05, 0.15), "#C0C8D0")
+              for i, (x, z) in enumerate(((-0.8, -0.8), (0.8, -0.8), (-0.8, 0.8), (0.8, 0.8)))]
+    for i, r in enumerate(rotors):
+        r["id"] = "droneRotor%d" % i
+    body = [shape("Body", "Box", (0, 0, 0), (1.2, 0.4, 1.2), "#2A2840"),
+            shape("Light", "Sphere", (0, -0.3, 0), (0.35, 0.35, 0.35), "#2FE8FF", emission="#2FE8FF")]
+    return [{"name": "DroneCentre", "id": "droneCentre", "position": vec(*centre)},
+            {"name": "Drone", "position": vec(centre[0] + radius, height, centre[2]),
+             "components": [{"type": "MovingInCircles", "pivot": "droneCentre", "speed": 25, "clockwise": True,
+                             "oscillate": True},
+                            {"type": "TovikRotater", "y": True, "Speed": 720,
+                             "Rotate": ["droneRotor%d" % i for i in range(4)]}],
+             "children": body + rotors}]
+
+
+def cyberpunk_decorations():
+    if not DECOR:
+        return []
+    return [start_arrow((0, 1.6, -10))] + circling_drone((0, 0, -70), 9.0, 11.0)
 
 
 def main():

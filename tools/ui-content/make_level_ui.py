@@ -16,7 +16,10 @@ Paths that automation presses or reads (keep them stable):
   LevelUI/EndScreen/{CollectButton,NextLevelButton}, LevelUI/EndScreen/Licznik/{AdButton,AdCollectButton},
   LevelUI/EndScreen/CarGrid, LevelUI/Offline/Background/{Collect,VideoCollect},
   LevelUI/RateUs/Background/{RateButton,LaterButton}, LevelUI/Settings/Vibration,
-  LevelUI/Settings/SettingsMenu/Bottom/CloseButton, LevelUI/Notice
+  LevelUI/Settings/SettingsMenu/Bottom/CloseButton, LevelUI/Settings/Sound,
+  LevelUI/Settings/LanguageButton, LevelUI/Settings/PrivacyPolicyButton,
+  LevelUI/Settings/TermsButton, LevelUI/Language/Panel/List/NAME (NAME: a language as
+  the localization service names it), LevelUI/Language/Panel/CloseButton, LevelUI/Notice
 
     python3 tools/ui-content/make_level_ui.py [content-dir]
 """
@@ -24,8 +27,12 @@ import json
 import os
 import sys
 
+CONTENT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
+    os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
+
 ATLAS = "sprites/ui"
 FONT = "fonts/DejaVuSans-Bold.ttf"
+CJK_FONT = "fonts/IPAGothic.ttf"  # language names the main font has no glyphs for
 
 WHITE = "#FFFFFF"
 DARK = "#20242C"
@@ -142,6 +149,22 @@ def push_button(name, key, pos, size, color, calls=None, active=True, id=None, f
                children, active=active, id=id)
 
 
+# Elements anchored to the top edge keep below a display cutout.
+NOTCH = {"type": "TopUINotchScript"}
+
+
+def below_cutout(o):
+    o["components"].append(dict(NOTCH))
+    return o
+
+
+def centred_with(o, label_id, centre, padding=20, icon_on_right=False):
+    """Centres icon `o` and the label `label_id` as one group on x = `centre`."""
+    o["components"].append({"type": "IconWithTextCenter", "centerPosition": centre, "padding": padding,
+                            "iconOnRight": icon_on_right, "Text": label_id})
+    return o
+
+
 def dim(alpha=0.6):
     return obj("Dim", [stretch(), image(None, DARK, alpha=alpha)])
 
@@ -193,21 +216,30 @@ def main_menu():
     start = obj("StartButton", [stretch(), image(None, with_alpha(WHITE, 0)),
                                 {"type": "PointerTrigger"}], id="startButton")
     top = [
-        plain("Cash", "0<sprite index=0>", (-40, -60), (600, 100), 64, GOLD, "MiddleRight", (1, 1),
-              id="cashLabel", pivot=(1, 0.5), shadow=True),
-        obj("SettingsButton", [rect((90, -90), (120, 120), (0, 1)), image("button", "#3A4050", sliced=True),
-                               button([call("ui", "UIController", "SwitchSettingsScreenActive")])],
-            [pic("Icon", "gear", (0, 0), (80, 80))]),
-        label("LevelLabel", "menu.level", (0, -220), (900, 110), 84, WHITE, anchor=(0.5, 1),
-              params=["1"], shadow=True),
-        label("BonusLevelText", "menu.bonus_level", (0, -320), (900, 80), 56, GOLD, anchor=(0.5, 1),
-              active=False, shadow=True),
-        obj("Target", [rect((0, -430), (600, 130), (0.5, 1))],
-            [label("Caption", "menu.target", (-160, 0), (260, 80), 48, WHITE, "MiddleRight", shadow=True),
-             obj("Icon", [rect((30, 0), (96, 96)), image("obstacle", raycast=False)], id="targetIcon"),
-             plain("Count", " X9", (150, 0), (200, 90), 60, WHITE, "MiddleLeft", id="targetCount",
-                   shadow=True)]),
-        label("TapToStart", "menu.tap_to_start", (0, 40), (1000, 110), 80, shadow=True),
+        # The wallet and the cash label centre as one group however long the sum grows.
+        below_cutout(plain("Cash", "0<sprite index=0>", (-250, -60), (600, 100), 64, GOLD, "MiddleLeft",
+                           (1, 1), id="cashLabel", pivot=(0, 0.5), shadow=True)),
+        below_cutout(centred_with(pic("CashIcon", "wallet", (-400, -60), (90, 90), anchor=(1, 1),
+                                      pivot=(0, 0.5)), "cashLabel", -300)),
+        below_cutout(obj("SettingsButton", [rect((90, -90), (120, 120), (0, 1)),
+                                            image("button", "#3A4050", sliced=True),
+                                            button([call("ui", "UIController", "SwitchSettingsScreenActive")])],
+                         [pic("Icon", "gear", (0, 0), (80, 80))])),
+        below_cutout(label("LevelLabel", "menu.level", (0, -220), (900, 110), 84, WHITE, anchor=(0.5, 1),
+                           params=["1"], shadow=True)),
+        below_cutout(label("BonusLevelText", "menu.bonus_level", (0, -320), (900, 80), 56, GOLD,
+                           anchor=(0.5, 1), active=False, shadow=True)),
+        below_cutout(obj("Target", [rect((0, -430), (600, 130), (0.5, 1))],
+                         [label("Caption", "menu.target", (-160, 0), (260, 80), 48, WHITE, "MiddleRight",
+                                shadow=True),
+                          centred_with(obj("Icon", [rect((0, 0), (96, 96), pivot=(0, 0.5)),
+                                                    image("obstacle", raycast=False)], id="targetIcon"),
+                                       "targetCount", 120),
+                          plain("Count", " X9", (116, 0), (200, 90), 60, WHITE, "MiddleLeft", id="targetCount",
+                                pivot=(0, 0.5), shadow=True)])),
+        # Pulses in real time, so it breathes while the menu holds the game clock at 0.
+        obj("TapToStart", [rect((0, 40), (1000, 110)), text("", 80, shadow=True),
+                           localized("menu.tap_to_start"), {"type": "PulsingScript"}]),
         obj("Hint", [rect((0, -90), (96, 96)), image("hand", raycast=False)]),
         obj("CrossPromo", [rect((-330, 620), (300, 300), (0.5, 0))], id="crossPromo"),
         obj("BottomBar", [rect((0, 260), (1040, 440), (0.5, 0))],
@@ -238,10 +270,10 @@ def hud():
                              id="tutorialWheel"),
                          pic("Hand", "hand", (20, -60), (110, 110))], id="tutorialHand")],
                    active=False, id="tutorialBar")
-    skip = push_button("SkipButton", "hud.skip", (-150, -90), (240, 110), "#3A4050", anchor=(1, 1),
-                       active=False, id="skipButton", font=44)
-    distance = plain("Distance", "0.00m", (0, -140), (900, 110), 72, WHITE, anchor=(0.5, 1),
-                     active=False, id="distLabel", shadow=True)
+    skip = below_cutout(push_button("SkipButton", "hud.skip", (-150, -90), (240, 110), "#3A4050",
+                                    anchor=(1, 1), active=False, id="skipButton", font=44))
+    distance = below_cutout(plain("Distance", "0.00m", (0, -140), (900, 110), 72, WHITE, anchor=(0.5, 1),
+                                  active=False, id="distLabel", shadow=True))
     return obj("Hud", [stretch()], [distance, tutorial, turbo, skip])
 
 
@@ -250,6 +282,9 @@ def hud():
 def new_car_screen():
     background = obj("Background", [rect((0, 0), (980, 1100)), image("panel", "#2A2F3A", sliced=True)],
                      [label("Title", "newcar.title", (0, 430), (900, 120), 90, GOLD),
+                      # A slow star burst behind the prize, turning in real time over the held game.
+                      obj("Glow", [rect((0, 130), (420, 420)), image("star", with_alpha(GOLD, 0.35), raycast=False),
+                                   {"type": "RotateUIElement", "rotationSpeed": 30}]),
                       obj("CarImage", [rect((0, 130), (192, 96)), image("car_0", raycast=False)]),
                       push_button("VideoButton", "newcar.claim", (0, -200), (600, 140), ORANGE,
                                   [call("ui", "UIController", "ShowAdForCar", False)], icon="video"),
@@ -368,22 +403,89 @@ def rate_us_screen():
     return obj("RateUs", [stretch()], [dim(0.75), background], active=False, id="rateUs")
 
 
+def switch_row(name, y, icon, key, calls, on_id, off_id, components=None):
+    """A settings row: icon, caption and an ON/OFF face (the code shows one of them)."""
+    return obj(name, [rect((0, y), (640, 130)), image("button", BLUE, sliced=True), button(calls)]
+               + (components or []),
+               [pic("Icon", icon, (-250, 0), (90, 90)),
+                label("Label", key, (-20, 0), (340, 100), 48, WHITE, "MiddleLeft"),
+                obj("On", [rect((230, 0), (150, 100)), text("", 48, GOLD), localized("settings.on")], id=on_id),
+                obj("Off", [rect((230, 0), (150, 100)), text("", 48, "#FFC2CB"), localized("settings.off")],
+                    active=False, id=off_id)],
+               id=name.lower())
+
+
+def link_button(name, key, y, kind, id):
+    b = push_button(name, key, (0, y), (640, 110), "#3A4050", [call(id, "PrivacyPolicyButton", "OnButtonClick")],
+                    id=id, font=40)
+    # "type" names the component in a content file, so the button's `type` is authored as "buttonType".
+    b["components"].append({"type": "PrivacyPolicyButton", "buttonType": kind})
+    return b
+
+
 def settings_screen():
-    menu = obj("SettingsMenu", [rect((0, 0), (860, 720)), image("panel", "#2A2F3A", sliced=True)],
-               [label("Title", "settings.title", (0, 270), (800, 110), 72, GOLD),
+    menu = obj("SettingsMenu", [rect((0, 0), (860, 1280)), image("panel", "#2A2F3A", sliced=True)],
+               [label("Title", "settings.title", (0, 530), (800, 110), 72, GOLD),
                 obj("LastCenter", [rect((0, 30), (760, 140))]),
-                obj("Bottom", [rect((0, -250), (760, 200))],
+                obj("Bottom", [rect((0, -560), (760, 200))],
                     [obj("CloseButton", [rect((0, 0), (160, 160)), image("circle", GREEN),
                                          button([call("ui", "UIController", "SwitchSettingsScreenActive")])],
                          [pic("Icon", "check", (0, 0), (130, 130))])])])
-    vibration = obj("Vibration", [rect((0, 80), (640, 130)), image("button", BLUE, sliced=True),
+    vibration = obj("Vibration", [rect((0, 360), (640, 130)), image("button", BLUE, sliced=True),
                                   button([call("ui", "UIController", "SwitchHaptics")])],
                     [pic("Icon", "vibration", (-250, 0), (90, 90)),
                      label("Label", "settings.vibration", (-20, 0), (340, 100), 48, WHITE, "MiddleLeft"),
                      label("HapticsON", "settings.on", (230, 0), (150, 100), 48, GOLD),
                      label("HapticsOFF", "settings.off", (230, 0), (150, 100), 48, "#FFC2CB",
                            active=False)])
-    return obj("Settings", [stretch()], [dim(0.75), menu, vibration], active=False, id="settings")
+    sound = switch_row("Sound", 200, "speaker", "settings.sound",
+                       [call("sound", "SoundButtonScript", "SwitchSound")], "soundOn", "soundOff",
+                       [{"type": "SoundButtonScript", "soundOn": "soundOn", "soundOff": "soundOff"}])
+    language = push_button("LanguageButton", "settings.language", (0, 40), (640, 130), BLUE,
+                           [call("languageScreen", "LanguageScreenScript", "Show")], icon="globe", font=48)
+    privacy = link_button("PrivacyPolicyButton", "settings.privacy_policy", -130, "PrivacyPolicy", "privacyButton")
+    terms = link_button("TermsButton", "settings.terms", -270, "TermsOfService", "termsButton")
+    return obj("Settings", [stretch()], [dim(0.75), menu, vibration, sound, language, privacy, terms],
+               active=False, id="settings")
+
+
+def supported_languages():
+    """The languages the shipped configuration offers, as the localization service names them."""
+    with open(os.path.join(CONTENT, "config", "talvane-config.json"), encoding="utf-8") as f:
+        node = json.load(f)["localization"]
+    return [(l["name"], l.get("translatedName") or l["name"]) for l in node["languages"]
+            if l.get("isSupported", True)]
+
+
+def language_button(name, shown, x, y):
+    """One language: object named as the service names it, a check box and the language's own name."""
+    name_text = text("", 44, "#F0F0F0", "MiddleLeft")
+    name_text["fallbackFonts"] = [CJK_FONT]
+    # The name is not translated; a localized text with a raw string still draws a
+    # right-to-left name (Arabic, Hebrew) in display order, joined.
+    raw_name = {"type": "LocalizedTextMeshProUgui", "localizedText": {"localizedEntry": {"rawString": shown}}}
+    return obj(name, [rect((x, y), (400, 130)), image("button", "#3A4050", sliced=True), button(),
+                      {"type": "ChangeLanguageButtonScript", "language": name}],
+               [obj("Checkbox", [rect((-140, 0), (76, 76)), image("circle", with_alpha(WHITE, 0.25), raycast=False)],
+                    [pic("Mark", "check", (0, 0), (64, 64), active=False)]),
+                obj("Name", [rect((50, 0), (260, 110)), name_text, raw_name])])
+
+
+def language_screen():
+    languages = supported_languages()
+    rows = (len(languages) + 1) // 2
+    top = 80 * (rows - 1)
+    buttons = [language_button(name, shown, -215 + 430 * (i % 2), top - 160 * (i // 2))
+               for i, (name, shown) in enumerate(languages)]
+    height = 160 * rows + 480
+    panel = obj("Panel", [rect((0, 0), (920, height)), image("panel", "#2A2F3A", sliced=True)],
+                [label("Title", "settings.language", (0, height / 2 - 110), (860, 110), 72, GOLD),
+                 obj("List", [rect((0, 0), (880, 160 * rows))], buttons),
+                 obj("CloseButton", [rect((0, -height / 2 + 120), (160, 160)), image("circle", GREEN),
+                                     button([call("languageScreen", "LanguageScreenScript", "Hide")])],
+                     [pic("Icon", "check", (0, 0), (130, 130))])])
+    return obj("Language", [stretch(), {"type": "LanguageScreenScript"}], [dim(0.6), panel],
+               active=False, id="languageScreen")
 
 
 def notice():
@@ -450,10 +552,11 @@ def level_ui():
             {"type": "Canvas", "sortingOrder": 10},
             {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1080, 1920],
              "matchWidthOrHeight": 1.0},
+            {"type": "ScalingScript"},
             controller,
         ],
         "children": [main_menu(), hud(), end_screen(), new_car_screen(), offline_screen(), rate_us_screen(),
-                     settings_screen(), notice()],
+                     settings_screen(), language_screen(), notice()],
     }
 
 
@@ -473,9 +576,7 @@ def dumps(value, indent=0):
 
 
 def main():
-    content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
-        os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
-    out = os.path.join(content, "templates", "ui")
+    out = os.path.join(CONTENT, "templates", "ui")
     os.makedirs(out, exist_ok=True)
     for name, doc in (("LevelUI", level_ui()), ("CarButton", car_button())):
         if name == "CarButton":

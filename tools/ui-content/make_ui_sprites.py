@@ -322,6 +322,37 @@ def marker(c, ox, oy, w, h):
     c.rounded(ox + w * 0.3, oy, ox + w * 0.7, oy + h, 4, WHITE)
 
 
+def speaker(c, ox, oy, w, h):
+    cx, cy = ox + w / 2, oy + h / 2
+    c.rounded(ox + w * 0.12, cy - h * 0.14, ox + w * 0.32, cy + h * 0.14, 3, WHITE)
+    c.polygon([(ox + w * 0.28, cy - h * 0.14), (ox + w * 0.52, cy - h * 0.34),
+               (ox + w * 0.52, cy + h * 0.34), (ox + w * 0.28, cy + h * 0.14)], WHITE)
+    for k, r in enumerate((0.14, 0.26)):
+        for i in range(-3, 3):
+            a0, a1 = math.radians(i * 15), math.radians((i + 1) * 15)
+            c.line(ox + w * 0.56 + w * r * math.cos(a0), cy + w * r * math.sin(a0),
+                   ox + w * 0.56 + w * r * math.cos(a1), cy + w * r * math.sin(a1), 5, WHITE)
+
+
+def globe(c, ox, oy, w, h):
+    cx, cy, r = ox + w / 2, oy + h / 2, w / 2 - 5
+    c.disc(cx, cy, r, WHITE, inner=r - 5)
+    c.line(cx - r, cy, cx + r, cy, 4, WHITE)
+    c.line(cx, cy - r, cx, cy + r, 4, WHITE)
+    for side in (-1, 1):
+        for i in range(-4, 4):
+            a0, a1 = math.radians(i * 22.5), math.radians((i + 1) * 22.5)
+            c.line(cx + side * r * 0.5 * math.cos(a0), cy + r * math.sin(a0),
+                   cx + side * r * 0.5 * math.cos(a1), cy + r * math.sin(a1), 4, WHITE)
+
+
+def wallet(c, ox, oy, w, h):
+    c.rounded(ox + 4, oy + h * 0.22, ox + w - 4, oy + h - 6, 8, rgb("8a5a2b"))
+    c.rounded(ox + 4, oy + h * 0.22, ox + w - 4, oy + h * 0.42, 6, rgb("6e4420"))
+    c.rounded(ox + w * 0.62, oy + h * 0.5, ox + w - 4, oy + h * 0.76, 5, rgb("6e4420"))
+    c.disc(ox + w * 0.76, oy + h * 0.63, 5, rgb("ffd23f"))
+
+
 def car_body(c, ox, oy, w, h, body, dark, glass, hover):
     if hover:
         c.rounded(ox + 10, oy + h * 0.78, ox + w - 10, oy + h * 0.9, 6, rgb("5ef2ff", 0.7))
@@ -384,6 +415,9 @@ for shape, hover in (("car", False), ("hover", True)):
     for i, colour in enumerate(CAR_COLOURS):
         SPRITES.append(("%s_%d" % (shape, i), (192, 96), make_car(hover, colour), None, None))
     SPRITES.append(("%s_grey" % shape, (192, 96), make_car(hover, None), None, None))
+# Settings and top-bar icons, after the cars so that every earlier sprite keeps its place.
+SPRITES += [("speaker", (64, 64), speaker, None, None), ("globe", (64, 64), globe, None, None),
+            ("wallet", (64, 64), wallet, None, None)]
 
 
 def main():

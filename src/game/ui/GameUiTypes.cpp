@@ -168,6 +168,8 @@ void RegisterCarGrid() {
 
 }  // namespace
 
+void RegisterSettingsAndMotionTypes();
+
 void RegisterGameUiTypes() {
   // The level UI's content uses the toolkit's elements and localized texts.
   engine::ui::RegisterUiTypes();
@@ -176,6 +178,7 @@ void RegisterGameUiTypes() {
   RegisterSmallParts();
   RegisterUpgrades();
   RegisterCarGrid();
+  RegisterSettingsAndMotionTypes();
 }
 
 }  // namespace rampline::game

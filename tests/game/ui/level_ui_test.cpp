@@ -258,7 +258,7 @@ TEST_F(UiTest, VibrationSwitchOpensInTheStoredStateAndTogglesIt) {
     // The spare slot is gone and the block below moved up into it.
     EXPECT_FALSE(Find("Settings/SettingsMenu/LastCenter")->activeSelf());
     auto* bottom = Find("Settings/SettingsMenu/Bottom")->GetComponent<engine::ui::RectTransform>();
-    EXPECT_FLOAT_EQ(bottom->anchoredPosition.y, -250.f + 140.f);
+    EXPECT_FLOAT_EQ(bottom->anchoredPosition.y, -560.f + 140.f);
     ASSERT_TRUE(Press("Settings/SettingsMenu/Bottom/CloseButton"));
     EXPECT_FALSE(Active("Settings"));
   }
