@@ -7,6 +7,7 @@
 #include "assets_test_support.h"
 #include "framework/assets/AssetBundle.h"
 #include "framework/assets/AssetMetadata.h"
+#include "framework/assets/AssetsTypes.h"
 #include "framework/assets/TemporaryResourceName.h"
 
 namespace Talvane::Assets {
@@ -302,6 +303,24 @@ TEST_F(AssetsCacheTest, CorruptCachedTextureFailsWithLoadStatus) {
   EXPECT_EQ(request->Error(),
             "Requested texture cannot be loaded. Make sure it is encoded as jpg or png.");
   EXPECT_FALSE(request->LoadedTexture);
+}
+
+// What the program's state dump lists: every download, configured or temporary.
+TEST_F(AssetsCacheTest, DescribesTheCacheForTheStateDump) {
+  Plant("AssetBundles/logo", 2, ".png");
+  Plant("Temp/clip_1", 4, ".mp4");
+  AssetsDirectory::Write(dir_.Data() / "Temp/gone_2.meta", AssetMetadata{1, "", ".gif"}.ToJson());
+  AssetsDirectory::Write(dir_.Data() / "Temp/broken_3.meta", "{");
+  const auto cache = DescribeAssetCache(dir_.Data().string());
+  ASSERT_EQ(cache.size(), 3u);
+  EXPECT_EQ(cache[0].path, "AssetBundles/logo.png");
+  EXPECT_EQ(cache[0].kind, "resource");
+  EXPECT_EQ(cache[0].version, 2u);
+  EXPECT_EQ(cache[1].path, "Temp/clip_1.mp4");
+  EXPECT_EQ(cache[1].kind, "temporary");
+  EXPECT_TRUE(cache[1].present);
+  EXPECT_EQ(cache[2].path, "Temp/gone_2.gif");
+  EXPECT_FALSE(cache[2].present);
 }
 
 }  // namespace
