@@ -27,9 +27,11 @@ TopCutoutReading ReadTopCutoutSetting(const std::filesystem::path& file) {
   if (!in) return out;  // no settings file: the defaults, no cutout
   std::stringstream buffer;
   buffer << in.rdbuf();
-  const nlohmann::json doc = nlohmann::json::parse(buffer.str(), nullptr, /*allow_exceptions=*/false);
+  const nlohmann::json doc =
+      nlohmann::json::parse(buffer.str(), nullptr, /*allow_exceptions=*/false);
   if (doc.is_discarded() || !doc.is_object()) {
-    out.error = "'" + file.string() + (doc.is_discarded() ? "' is not valid JSON" : "' is not a JSON object");
+    out.error = "'" + file.string() +
+                (doc.is_discarded() ? "' is not valid JSON" : "' is not a JSON object");
     return out;
   }
   const auto display = doc.find("display");
@@ -70,7 +72,8 @@ void DisplayCutoutStandIn::Refresh(engine::Engine& engine) {
   readOnce_ = true;
   seen_ = stamp;
   const TopCutoutReading reading = ReadTopCutoutSetting(file_);
-  if (!reading.error.empty()) engine::EngineLog::Warning(kLogPrefix + reading.error + "; no cutout");
+  if (!reading.error.empty())
+    engine::EngineLog::Warning(kLogPrefix + reading.error + "; no cutout");
   // A band taller than the screen would leave no safe area at all.
   const float limit = static_cast<float>(engine.screen().height) / 2.f;
   float pixels = reading.pixels;

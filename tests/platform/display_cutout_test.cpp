@@ -16,7 +16,8 @@ namespace {
 class DisplayCutout : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "rampline-cutout-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "rampline-cutout-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir = pattern;
     file = dir / "standins.json";

@@ -103,7 +103,8 @@ TEST_F(MotionTest, PulseRunsOnRealTimeWhileGameTimeEffectsStop) {
   EXPECT_NEAR(Get<PulsingScript>("Pulse")->_currentMult, std::min(1.2f, start + 0.2f), 0.01f);
   Frames(48);
   EXPECT_NEAR(Get<PulsingScript>("Pulse")->_currentMult, 1.f, 0.01f);
-  EXPECT_NEAR(TransformOf("Pulse").localScale().y, Get<PulsingScript>("Pulse")->_currentMult, 1e-6f);
+  EXPECT_NEAR(TransformOf("Pulse").localScale().y, Get<PulsingScript>("Pulse")->_currentMult,
+              1e-6f);
   EXPECT_EQ(TransformOf("Blink").localScale(), blink);
   EXPECT_EQ(TransformOf("Sprite").localScale(), sprite);
   EXPECT_EQ(TransformOf("Spin").localRotation(), spin);
@@ -135,8 +136,9 @@ Json NeonSign(const std::string& name, bool active, const char* mode, int matId 
           {"components",
            Json::array({{{"type", "MeshFilter"}, {"primitive", "Box"}},
                         {{"type", "MeshRenderer"},
-                         {"materials", Json::array({Json{{"color", "#202020"}},
-                                                    Json{{"color", "#FF00FF"}, {"emissionColor", "#102030"}}})}},
+                         {"materials",
+                          Json::array({Json{{"color", "#202020"}},
+                                       Json{{"color", "#FF00FF"}, {"emissionColor", "#102030"}}})}},
                         {{"type", "CCNeonFlash"},
                          {"IsActive", active},
                          {"MaxBright", "#FF80C0"},
@@ -175,7 +177,8 @@ TEST_F(MotionTest, NeonSwitchesInEachModeAndNeverWhenInactive) {
   Frames(6);  // 0.1 s later: the next beat
   EXPECT_EQ(Emission(*engine, "Simple"), black);
   Frames(120);
-  EXPECT_EQ(Emission(*engine, "Off"), (engine::Color{16.f / 255.f, 32.f / 255.f, 48.f / 255.f, 1.f}));
+  EXPECT_EQ(Emission(*engine, "Off"),
+            (engine::Color{16.f / 255.f, 32.f / 255.f, 48.f / 255.f, 1.f}));
 
   // The patterns themselves, switch by switch.
   simple->mode = 0;
@@ -210,12 +213,13 @@ TEST_F(MotionTest, NeonSwitchesInEachModeAndNeverWhenInactive) {
 }
 
 TEST_F(MotionTest, NeonWithoutItsMaterialSlotStaysDarkAndSaysWhich) {
-  Load(Json::array({{{"name", "Sign"},
-                     {"children", Json::array({NeonSign("Tube", true, "simple", 5)})}}}));
+  Load(Json::array(
+      {{{"name", "Sign"}, {"children", Json::array({NeonSign("Tube", true, "simple", 5)})}}}));
   auto* r = engine->FindObject("Tube", true)->GetComponent<engine::render::MeshRenderer>();
   Frames(120);
   EXPECT_EQ(r->materials.size(), 2u);
-  EXPECT_EQ(r->materials[1]->emissionColor, (engine::Color{16.f / 255.f, 32.f / 255.f, 48.f / 255.f, 1.f}));
+  EXPECT_EQ(r->materials[1]->emissionColor,
+            (engine::Color{16.f / 255.f, 32.f / 255.f, 48.f / 255.f, 1.f}));
   int lines = 0;
   for (const auto& w : warnings) lines += w.find("Sign/Tube") != std::string::npos;
   EXPECT_EQ(lines, 1);
@@ -231,10 +235,11 @@ TEST_F(MotionTest, CanvasMatchesWidthOnlyOnScreensNarrowerThan40To71) {
     MakeEngine();
     engine->screen().width = c.width;
     engine->screen().height = c.height;
-    Load(Json::array({{{"name", "Canvas"},
-                       {"components", Json::array({{{"type", "Canvas"}},
-                                                   {{"type", "CanvasScaler"}, {"matchWidthOrHeight", 0.5}},
-                                                   {{"type", "ScalingScript"}}})}}}));
+    Load(Json::array(
+        {{{"name", "Canvas"},
+          {"components", Json::array({{{"type", "Canvas"}},
+                                      {{"type", "CanvasScaler"}, {"matchWidthOrHeight", 0.5}},
+                                      {{"type", "ScalingScript"}}})}}}));
     EXPECT_EQ(Get<engine::ui::CanvasScaler>("Canvas")->matchWidthOrHeight, c.match);
   }
 }

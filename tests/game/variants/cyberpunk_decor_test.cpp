@@ -29,7 +29,8 @@ CityRun RunCity(uint64_t seed, int extraDecorationDraws = 0) {
   world.RunHeld(6.f);
   out.state["level"] = DumpLevelState(*world.engine);
   for (const engine::PrefEntry& e : world.engine->prefs().Entries()) {
-    if (e.type == engine::PrefType::Int) out.state["prefs"][e.key] = world.engine->prefs().GetInt(e.key);
+    if (e.type == engine::PrefType::Int)
+      out.state["prefs"][e.key] = world.engine->prefs().GetInt(e.key);
   }
   // Later gameplay draws (the next weather) follow the same sequence too.
   for (int i = 0; i < 5; ++i) {
