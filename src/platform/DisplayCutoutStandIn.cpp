@@ -13,6 +13,12 @@ namespace {
 
 constexpr const char* kLogPrefix = "DisplayCutoutStandIn: ";
 
+std::string Pixels(float value) {
+  std::ostringstream out;
+  out << value << " px";
+  return out.str();
+}
+
 }  // namespace
 
 TopCutoutReading ReadTopCutoutSetting(const std::filesystem::path& file) {
@@ -21,9 +27,11 @@ TopCutoutReading ReadTopCutoutSetting(const std::filesystem::path& file) {
   if (!in) return out;  // no settings file: the defaults, no cutout
   std::stringstream buffer;
   buffer << in.rdbuf();
-  const nlohmann::json doc = nlohmann::json::parse(buffer.str(), nullptr, /*allow_exceptions=*/false);
+  const nlohmann::json doc =
+      nlohmann::json::parse(buffer.str(), nullptr, /*allow_exceptions=*/false);
   if (doc.is_discarded() || !doc.is_object()) {
-    out.error = "'" + file.string() + "' is not a JSON object";
+    out.error = "'" + file.string() +
+                (doc.is_discarded() ? "' is not valid JSON" : "' is not a JSON object");
     return out;
   }
   const auto display = doc.find("display");
@@ -64,17 +72,18 @@ void DisplayCutoutStandIn::Refresh(engine::Engine& engine) {
   readOnce_ = true;
   seen_ = stamp;
   const TopCutoutReading reading = ReadTopCutoutSetting(file_);
-  if (!reading.error.empty()) engine::EngineLog::Warning(kLogPrefix + reading.error + "; no cutout");
+  if (!reading.error.empty())
+    engine::EngineLog::Warning(kLogPrefix + reading.error + "; no cutout");
   // A band taller than the screen would leave no safe area at all.
   const float limit = static_cast<float>(engine.screen().height) / 2.f;
   float pixels = reading.pixels;
   if (pixels > limit) {
-    engine::EngineLog::Warning(std::string(kLogPrefix) + "a " + std::to_string(pixels) +
-                               " px band does not fit the screen; using " + std::to_string(limit));
+    engine::EngineLog::Warning(std::string(kLogPrefix) + "a " + Pixels(pixels) +
+                               " band does not fit the screen; using " + Pixels(limit));
     pixels = limit;
   }
   if (pixels != pixels_) {
-    engine::EngineLog::Info(std::string(kLogPrefix) + "top cutout " + std::to_string(pixels) + " px");
+    engine::EngineLog::Info(std::string(kLogPrefix) + "top cutout " + Pixels(pixels));
   }
   pixels_ = pixels;
   engine.screen().safeTop = pixels_;

@@ -60,8 +60,7 @@ void RegisterMotion() {
       .Field("color1", &BlinkingLight::color1)
       .Field("color2", &BlinkingLight::color2)
       .Field("delay", &BlinkingLight::delay);
-  r.Register<PulsingScript>("PulsingScript")
-      .Field("_speed", &PulsingScript::_speed);
+  r.Register<PulsingScript>("PulsingScript").Field("_speed", &PulsingScript::_speed);
   r.Register<SpriteBlink>("SpriteBlink")
       .Field("maxSize", &SpriteBlink::maxSize)
       .Field("startPhasePercent", &SpriteBlink::startPhasePercent)
@@ -91,7 +90,8 @@ void RegisterMotion() {
   r.Register<TovikWave>("TovikWave")
       .Field("FrontWave", &TovikWave::FrontWave)
       .Field("SideWave", &TovikWave::SideWave);
-  r.Register<UIRotateObject>("UIRotateObject").Field("rotationSpeed", &UIRotateObject::rotationSpeed);
+  r.Register<UIRotateObject>("UIRotateObject")
+      .Field("rotationSpeed", &UIRotateObject::rotationSpeed);
   r.Register<ArrowScript>("ArrowScript")
       .Field("_moveAmplitude", &ArrowScript::_moveAmplitude)
       .Field("_rotationSpeed", &ArrowScript::_rotationSpeed);

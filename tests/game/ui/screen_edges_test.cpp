@@ -12,10 +12,11 @@ class ScreenEdgesTest : public UiTest {
  protected:
   // One canvas at `scale` with `children`, loaded and through its first frame.
   void LoadCanvas(float scale, Json children) {
-    Json canvas = {{"name", "Canvas"},
-                   {"components", Json::array({{{"type", "Canvas"}},
-                                               {{"type", "CanvasScaler"}, {"scaleFactor", scale}}})},
-                   {"children", std::move(children)}};
+    Json canvas = {
+        {"name", "Canvas"},
+        {"components",
+         Json::array({{{"type", "Canvas"}}, {{"type", "CanvasScaler"}, {"scaleFactor", scale}}})},
+        {"children", std::move(children)}};
     Write("scenes/Edges.json", Json{{"objects", Json::array({canvas})}});
     ASSERT_TRUE(engine->LoadSceneNow("Edges"));
     Frame();
@@ -39,10 +40,10 @@ Json TopBar() {
 
 TEST_F(ScreenEdgesTest, TopBarClearsTheCutoutBandInCanvasUnits) {
   struct Case {
-    float band;         // screen pixels, from the start
-    float scale;        // canvas scale factor
-    float laterBand;    // band after a few frames (a rotation, a changed setting)
-    float y, laterY;    // the bar's anchored y
+    float band;       // screen pixels, from the start
+    float scale;      // canvas scale factor
+    float laterBand;  // band after a few frames (a rotation, a changed setting)
+    float y, laterY;  // the bar's anchored y
   };
   const Case cases[] = {
       {0.f, 1.f, 0.f, -50.f, -50.f},      // no cutout: the bar stays where it was authored
@@ -52,7 +53,8 @@ TEST_F(ScreenEdgesTest, TopBarClearsTheCutoutBandInCanvasUnits) {
       {60.f, 1.f, 0.f, -110.f, -50.f},    // and going away again
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.band << " px at scale " << c.scale << " then " << c.laterBand);
+    SCOPED_TRACE(testing::Message()
+                 << c.band << " px at scale " << c.scale << " then " << c.laterBand);
     MakeEngine();
     engine->screen().safeTop = c.band;
     LoadCanvas(c.scale, Json::array({TopBar()}));
@@ -84,18 +86,20 @@ Json IconAndLabel(bool iconOnRight, const std::string& label) {
   Json labelObject = {
       {"name", "Label"},
       {"id", "label"},
-      {"components", Json::array({{{"type", "RectTransform"}, {"pivot", pivot}, {"sizeDelta", {400, 80}}},
-                                  {{"type", "Text"},
-                                   {"text", label},
-                                   {"font", "fonts/DejaVuSans-Bold.ttf"},
-                                   {"fontSize", 40},
-                                   {"wrapping", false}}})}};
+      {"components",
+       Json::array({{{"type", "RectTransform"}, {"pivot", pivot}, {"sizeDelta", {400, 80}}},
+                    {{"type", "Text"},
+                     {"text", label},
+                     {"font", "fonts/DejaVuSans-Bold.ttf"},
+                     {"fontSize", 40},
+                     {"wrapping", false}}})}};
   Json icon = {{"name", "Icon"},
-               {"components", Json::array({{{"type", "RectTransform"}, {"pivot", pivot}, {"sizeDelta", {90, 90}}},
-                                           {{"type", "IconWithTextCenter"},
-                                            {"centerPosition", 100},
-                                            {"iconOnRight", iconOnRight},
-                                            {"Text", "label"}}})}};
+               {"components",
+                Json::array({{{"type", "RectTransform"}, {"pivot", pivot}, {"sizeDelta", {90, 90}}},
+                             {{"type", "IconWithTextCenter"},
+                              {"centerPosition", 100},
+                              {"iconOnRight", iconOnRight},
+                              {"Text", "label"}}})}};
   return Json::array({icon, labelObject});
 }
 
@@ -110,11 +114,13 @@ TEST_F(ScreenEdgesTest, IconAndLabelCentreAsOneGroup) {
     LoadCanvas(1.f, IconAndLabel(c.iconOnRight, c.label));
     auto* centre = engine->FindObjectOfType<IconWithTextCenter>();
     ASSERT_NE(centre, nullptr);
-    const float width = engine->FindByPath("Canvas/Label")->GetComponent<engine::ui::Text>()->preferredWidth();
+    const float width =
+        engine->FindByPath("Canvas/Label")->GetComponent<engine::ui::Text>()->preferredWidth();
     EXPECT_EQ(*c.label == '\0', width == 0.f);
     EXPECT_FLOAT_EQ(centre->TextWidth, width);
     const float half = (90.f + 30.f + width) / 2.f;
-    const float iconX = Rect("Icon")->anchoredPosition.x, labelX = Rect("Label")->anchoredPosition.x;
+    const float iconX = Rect("Icon")->anchoredPosition.x,
+                labelX = Rect("Label")->anchoredPosition.x;
     if (c.iconOnRight) {
       EXPECT_FLOAT_EQ(iconX, 100.f + half);
       EXPECT_FLOAT_EQ(labelX, 100.f + half - 90.f - 30.f);

@@ -211,7 +211,8 @@ TEST_F(UiTest, PrivacyButtonsOpenTheAddressForTheDeviceLanguage) {
     std::vector<std::string> opened;  // after pressing privacy, then terms
   };
   const Case cases[] = {
-      {"https://example.org/de/privacy", "http://example.org/de/terms",
+      {"https://example.org/de/privacy",
+       "http://example.org/de/terms",
        {"https://example.org/de/privacy", "http://example.org/de/terms"}},
       // Only web pages: a store link, a script or a local file from a patched
       // configuration is refused.

@@ -56,7 +56,9 @@ void CCNeonFlash::ColorSwitch() {
       mode = mode == 0 ? 1 : 0;
       Emit(mode == 1 ? MaxBright : kBlack);
       break;
-    case SwitchMode::multi: multi(); break;
+    case SwitchMode::multi:
+      multi();
+      break;
     case SwitchMode::broken:
       if (count <= 9) {
         multi();

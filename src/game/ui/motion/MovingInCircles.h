@@ -9,7 +9,7 @@ namespace rampline::game {
 class MovingInCircles : public engine::Component {
  public:
   engine::Handle<engine::SceneObject> pivot;  // optional
-  float speed = 40.f;                          // degrees per second
+  float speed = 40.f;                         // degrees per second
   bool clockwise = false;
   bool oscillate = false;
   float t = 0.f;

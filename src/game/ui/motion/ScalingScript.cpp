@@ -10,11 +10,13 @@ namespace rampline::game {
 void ScalingScript::OnFirstFrame() {
   auto* scaler = sceneObject().GetComponent<engine::ui::CanvasScaler>();
   if (!scaler) {
-    engine::EngineLog::Warning("ScalingScript: '" + sceneObject().Path() + "' has no canvas scaler");
+    engine::EngineLog::Warning("ScalingScript: '" + sceneObject().Path() +
+                               "' has no canvas scaler");
     return;
   }
   const engine::Screen& s = engine().screen();
-  const float aspect = s.height > 0 ? static_cast<float>(s.width) / static_cast<float>(s.height) : 1.f;
+  const float aspect =
+      s.height > 0 ? static_cast<float>(s.width) / static_cast<float>(s.height) : 1.f;
   scaler->matchWidthOrHeight = aspect < kNarrowAspect ? 0.f : 1.f;
 }
 

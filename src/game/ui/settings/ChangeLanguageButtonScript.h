@@ -24,7 +24,7 @@ class ChangeLanguageButtonScript : public engine::Component,
   // Leaves the observer set even when the object goes without a destroy callback.
   ~ChangeLanguageButtonScript() override;
 
-  std::string language;  // the language name this button selects
+  std::string language;                            // the language name this button selects
   engine::Handle<engine::SceneObject> _checkMark;  // child "Checkbox"/"Mark"
   engine::Handle<engine::ui::Text> _name;          // text of child "Name"
   engine::Color _inactive{240.f / 255.f, 240.f / 255.f, 240.f / 255.f, 1.f};

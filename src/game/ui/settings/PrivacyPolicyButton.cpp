@@ -29,7 +29,8 @@ void PrivacyPolicyButton::OnButtonClick() {
   const char* what = type == ButtonType::TermsOfService ? "terms of service" : "privacy policy";
   const std::shared_ptr<IPrivacyAddresses> source = CurrentPrivacyAddresses();
   if (!source) {
-    engine::EngineLog::Warning(std::string("PrivacyPolicyButton: no address source for the ") + what);
+    engine::EngineLog::Warning(std::string("PrivacyPolicyButton: no address source for the ") +
+                               what);
     return;
   }
   const std::string url = type == ButtonType::TermsOfService ? source->GetTermsOfServiceUrl()

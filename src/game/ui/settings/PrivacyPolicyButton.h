@@ -20,9 +20,10 @@ class PrivacyPolicyButton : public engine::Component {
 namespace rampline::engine {
 template <>
 struct EnumNames<game::PrivacyPolicyButton::ButtonType> {
-  static constexpr std::array<std::pair<const char*, game::PrivacyPolicyButton::ButtonType>, 2> kNames{{
-      {"PrivacyPolicy", game::PrivacyPolicyButton::ButtonType::PrivacyPolicy},
-      {"TermsOfService", game::PrivacyPolicyButton::ButtonType::TermsOfService},
-  }};
+  static constexpr std::array<std::pair<const char*, game::PrivacyPolicyButton::ButtonType>, 2>
+      kNames{{
+          {"PrivacyPolicy", game::PrivacyPolicyButton::ButtonType::PrivacyPolicy},
+          {"TermsOfService", game::PrivacyPolicyButton::ButtonType::TermsOfService},
+      }};
 };
 }  // namespace rampline::engine

@@ -11,7 +11,8 @@ nlohmann::json DumpSettingsState(engine::Engine& engine) {
   nlohmann::json out = nlohmann::json::object();
   // The settings and language screens are usually closed: look at inactive objects too.
   auto* sound = engine.FindObjectOfType<SoundButtonScript>(true);
-  out["soundSwitch"] = sound ? nlohmann::json(sound->ShowsSoundOn() ? "on" : "off") : nlohmann::json();
+  out["soundSwitch"] =
+      sound ? nlohmann::json(sound->ShowsSoundOn() ? "on" : "off") : nlohmann::json();
   nlohmann::json marked = nlohmann::json::array();
   for (auto* button : engine.FindObjectsOfType<ChangeLanguageButtonScript>(true)) {
     if (button->IsMarked()) marked.push_back(button->sceneObject().name());

@@ -17,7 +17,8 @@ void ShowFaces(const engine::Handle<engine::SceneObject>& on,
 
 void SoundButtonScript::OnFirstFrame() {
   // Only an explicit 0 turns the face; any other stored value keeps the authored "on".
-  if (engine().prefs().GetInt(Constants::SaveKeys::Sound, 1) == 0) ShowFaces(soundOn, soundOff, false);
+  if (engine().prefs().GetInt(Constants::SaveKeys::Sound, 1) == 0)
+    ShowFaces(soundOn, soundOff, false);
 }
 
 void SoundButtonScript::SwitchSound() {

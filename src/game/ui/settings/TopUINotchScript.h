@@ -8,7 +8,7 @@ namespace rampline::game {
 
 class TopUINotchScript : public engine::Component {
  public:
-  float diff = 0.f;           // height of the cutout band, screen pixels
+  float diff = 0.f;            // height of the cutout band, screen pixels
   engine::ui::Rect safeSpace;  // the safe area last seen, screen pixels
 
   void OnFirstFrame() override;
