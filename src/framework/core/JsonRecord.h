@@ -456,7 +456,10 @@ bool ParseKey(const std::string& text, K& key) {
     key = text;
     return true;
   } else {
-    return ReadValue(JsonValue(text), key);
+    // A named value: read from a temporary, GCC 12 at -O2 takes the string inside the
+    // variant for uninitialised (a false -Wmaybe-uninitialized that -Werror would stop on).
+    const JsonValue value(text);
+    return ReadValue(value, key);
   }
 }
 

@@ -7,24 +7,37 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/render/RenderTypes.h"
+#include "support/UniqueTempDir.h"
 #ifdef RAMPLINE_RENDER_DRAWS_UI
 #include "engine/ui/Ui.h"
 #endif
 #ifdef RAMPLINE_RENDER_TESTS_AUDIO
 #include "engine/audio/Audio.h"
-#include "support/UniqueTempDir.h"
 #endif
 
 namespace rampline::engine::render::testing {
 
+// The scratch folders of this test program, removed when it ends (the engines reading them
+// are gone by then).
+struct ScratchDirs {
+  std::vector<std::filesystem::path> all;
+  ~ScratchDirs() {
+    std::error_code ignored;
+    for (const auto& dir : all) std::filesystem::remove_all(dir, ignored);
+  }
+};
+
 inline std::filesystem::path ScratchDir(const std::string& name) {
+  static ScratchDirs made;
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   auto dir = rampline::testing::MakeUniqueTempDir(
       "rampline-render-" + std::string(info->test_suite_name()) + "." + info->name() + "." + name);
   std::filesystem::create_directories(dir / "scenes");
+  made.all.push_back(dir);
   return dir;
 }
 

@@ -388,7 +388,12 @@ TEST_F(FileDownloadTest, EventsWaitForTheMainThreadDispatcher) {
   }
   ASSERT_TRUE(request->Completed());
   EXPECT_TRUE(observed.Outcome().empty());
-  Utility::ThreadUtility::InvokeAwaitingCallbacks();
+  // The worker marks the request completed just before it queues the events, so a frame or
+  // two may pass before they are there to run.
+  while (observed.Outcome().size() < 2 && std::chrono::steady_clock::now() < deadline) {
+    Utility::ThreadUtility::InvokeAwaitingCallbacks();
+    if (observed.Outcome().size() < 2) std::this_thread::sleep_for(2ms);
+  }
   EXPECT_EQ(observed.Outcome(), (std::vector<std::string>{"succeeded", "executed"}));
   std::lock_guard lock(observed.mutex);
   EXPECT_FALSE(observed.progress.empty());

@@ -2,7 +2,6 @@
 // A fresh directory under the system's temporary directory, removed with its contents.
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
 #include "support/UniqueTempDir.h"
