@@ -24,6 +24,8 @@ const char* ToString(CameraViewBlock::Kind kind) {
       return "inside";
     case CameraViewBlock::Kind::Covered:
       return "covered";
+    case CameraViewBlock::Kind::Near:
+      return "near";
   }
   return "none";
 }
@@ -178,7 +180,7 @@ namespace {
 template <class Found>
 void SearchBlockers(engine::Engine& engine, const Vec3& camera, const Vec3& target,
                     const engine::SceneObject* ignore, MeshBoundsCache& cache,
-                    const OwnLooks* ownLooks, Found&& found) {
+                    const OwnLooks* ownLooks, bool withNear, Found&& found) {
   for (MeshRenderer* r : engine.ComponentsOfType<MeshRenderer>()) {
     const OwnLook* own = nullptr;
     if (ownLooks && !ownLooks->empty()) {
@@ -198,8 +200,11 @@ void SearchBlockers(engine::Engine& engine, const Vec3& camera, const Vec3& targ
     const Mat4 model = o.transform().localToWorldMatrix();
     const Vec3 centre(model * engine::Vec4(b.centre, 1.f));
     const float radius = b.radius * LargestAxisScale(model);
-    const bool nearCamera = glm::length(camera - centre) <= radius;
-    if (!nearCamera && DistanceToSegment(centre, camera, target) > radius) continue;
+    const float fromCamera = glm::length(camera - centre);
+    const bool nearCamera = fromCamera <= radius;
+    const bool close =
+        withNear && radius <= kNearSolidRadius && fromCamera - radius < kNearDistance;
+    if (!nearCamera && !close && DistanceToSegment(centre, camera, target) > radius) continue;
     const auto& materials = own ? own->materials : r->materials;
     if (Belongs(o, ignore) || NotASolid(materials, *mesh)) continue;
     if (std::fabs(glm::determinant(model)) < 1e-12f) continue;  // flattened to nothing
@@ -213,6 +218,8 @@ void SearchBlockers(engine::Engine& engine, const Vec3& camera, const Vec3& targ
     const Vec3 localTarget(toLocal * engine::Vec4(target, 1.f));
     if (SegmentHitsMesh(*mesh, localCamera, localTarget)) {
       if (!found(r, CameraViewBlock::Kind::Covered)) return;
+    } else if (close && !found(r, CameraViewBlock::Kind::Near)) {
+      return;
     }
   }
 }
@@ -223,7 +230,7 @@ void FindViewBlockers(engine::Engine& engine, const Vec3& camera, const Vec3& ta
                       const engine::SceneObject* ignore, MeshBoundsCache& cache,
                       const OwnLooks* ownLooks, std::vector<ViewBlocker>& out) {
   out.clear();
-  SearchBlockers(engine, camera, target, ignore, cache, ownLooks,
+  SearchBlockers(engine, camera, target, ignore, cache, ownLooks, true,
                  [&](MeshRenderer* r, CameraViewBlock::Kind kind) {
                    out.push_back({r, kind});
                    return true;
@@ -233,7 +240,7 @@ void FindViewBlockers(engine::Engine& engine, const Vec3& camera, const Vec3& ta
 CameraViewBlock CheckCameraView(engine::Engine& engine, const Vec3& camera, const Vec3& target,
                                 const engine::SceneObject* ignore, MeshBoundsCache& cache) {
   CameraViewBlock block;
-  SearchBlockers(engine, camera, target, ignore, cache, nullptr,
+  SearchBlockers(engine, camera, target, ignore, cache, nullptr, false,
                  [&](MeshRenderer* r, CameraViewBlock::Kind kind) {
                    block = {kind, r->sceneObject().Path()};
                    return false;

@@ -23,7 +23,9 @@ class MeshRenderer;
 namespace rampline::game {
 
 struct CameraViewBlock {
-  enum class Kind { None, Inside, Covered };
+  // Near: a small solid right in front of the lens (a coin, a marker's sign) that
+  // fills part of the picture; only the camera's own see-through pass looks for it.
+  enum class Kind { None, Inside, Covered, Near };
   Kind kind = Kind::None;
   std::string object;  // path of the solid that blocks the view
   explicit operator bool() const { return kind != Kind::None; }
@@ -53,8 +55,14 @@ struct ViewBlocker {
   CameraViewBlock::Kind kind = CameraViewBlock::Kind::None;
 };
 
+// Small solids (at most kNearSolidRadius across half) closer than kNearDistance to
+// the camera are Near.
+inline constexpr float kNearSolidRadius = 3.f;
+inline constexpr float kNearDistance = 1.5f;
+
 // Every solid that holds `camera` or covers the line to `target` (the rules of
-// CheckCameraView), judging the solids in `ownLooks` (may be null) by their own look.
+// CheckCameraView), and every Near one, judging the solids in `ownLooks` (may be
+// null) by their own look.
 void FindViewBlockers(engine::Engine& engine, const engine::Vec3& camera,
                       const engine::Vec3& target, const engine::SceneObject* ignore,
                       MeshBoundsCache& cache, const OwnLooks* ownLooks,

@@ -137,6 +137,22 @@ TEST_F(ViewCheckScene, FindsSolidsThatHoldTheCameraOrCoverTheCar) {
   }
 }
 
+// A small solid right under the lens is not in the way of the car, but the camera's
+// see-through pass takes it too; a large one at the same distance (a house) it leaves.
+TEST_F(ViewCheckScene, SmallSolidsRightInFrontOfTheLensAreNear) {
+  const Vec3 camera(0.f, 5.f, 10.f);
+  Solid("Coin", PrimitiveType::Cylinder, Vec3(0.f, 4.f, 9.f), Vec3(1.2f, 0.12f, 1.2f));
+  Solid("House", PrimitiveType::Box, Vec3(9.f, 5.f, 10.f), Vec3(10.f, 10.f, 10.f));
+  Solid("FarCoin", PrimitiveType::Cylinder, Vec3(4.f, 4.f, 6.f), Vec3(1.2f, 0.12f, 1.2f));
+  engine->RunFrame(0.02);
+  std::vector<ViewBlocker> found;
+  FindViewBlockers(*engine, camera, car->transform().position(), car, cache, nullptr, found);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].renderer->sceneObject().name(), "Coin");
+  EXPECT_EQ(found[0].kind, CameraViewBlock::Kind::Near);
+  EXPECT_FALSE(CheckCameraView(*engine, camera, car->transform().position(), car, cache));
+}
+
 // Course runs: a seeded held attempt with the view monitor on, looked at frame by frame.
 class CourseView {
  public:
