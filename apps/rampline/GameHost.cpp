@@ -5,6 +5,7 @@
 
 #include "GameAssembly.h"
 #include "StateDump.h"
+#include "StopSignals.h"
 #include "engine/EngineLog.h"
 #include "engine/PreferenceStore.h"
 
@@ -53,13 +54,23 @@ void GameHost::Run(int64_t frames) {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   for (int64_t frame = 0; (frames < 0 || frame < frames) && !e.quitRequested(); ++frame) {
+    if (StopSignalReceived()) {
+      // Leaving as a closed window does: the pause notice first, then the quit.
+      e.SetApplicationPaused(true);
+      e.RequestQuit();
+      break;
+    }
     double delta = 1.0 / 60.0;
     if (!settings_.headless) {
       const auto now = Clock::now();
       delta = std::chrono::duration<double>(now - last).count();
       last = now;
     }
+    const bool wasPaused = e.applicationPaused();
     e.RunFrame(delta);
+    // The frame that resumed may have waited long for the window's event; that wait
+    // was time away, not the next frame's time.
+    if (wasPaused && !e.applicationPaused()) last = Clock::now();
   }
 }
 

@@ -34,7 +34,8 @@ class GameHost {
 
   // Loads the boot scene; false (with an error line) when it cannot.
   bool Boot(std::vector<InputEvent> script);
-  // Runs until the game quits or `frames` frames have run (-1: no limit).
+  // Runs until the game quits, a stop signal comes, or `frames` frames have run (-1:
+  // no limit; frames of a paused game count too).
   void Run(int64_t frames);
   bool Screenshot(const std::filesystem::path& file);
   nlohmann::json DumpState();

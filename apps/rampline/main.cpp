@@ -13,6 +13,7 @@
 #include "Options.h"
 #include "PrefsCommand.h"
 #include "StateDump.h"
+#include "StopSignals.h"
 #include "engine/EngineLog.h"
 
 namespace {
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  cli::InstallStopSignalHandlers();
   cli::GameHost game(host);
   if (!game.Boot(std::move(script))) return 1;
 
