@@ -70,9 +70,17 @@ def with_alpha(color, alpha):
 SHADOW = {"shadowColor": "#000000A0", "shadowOffset": [3, -3]}
 
 
-def text(value="", size=48, color=WHITE, align="MiddleCenter", wrap=False, shadow=False):
+# Translated texts differ in length by language: they shrink to fit their box (best
+# fit), but never below a little over half their size, where they stop reading as
+# the same label; a text that needs more room gets a wider box instead.
+BEST_FIT_FLOOR = 0.55
+
+
+def text(value="", size=48, color=WHITE, align="MiddleCenter", wrap=False, shadow=False, fit=False):
     t = {"type": "Text", "text": value, "font": FONT, "fontSize": size, "color": color,
          "alignment": align, "wrapping": wrap, "raycastTarget": False, "spriteAtlas": ATLAS}
+    if fit:
+        t.update({"bestFit": True, "bestFitMinSize": round(size * BEST_FIT_FLOOR)})
     if shadow:
         t.update(SHADOW)
     return t
@@ -112,7 +120,7 @@ def obj(name, components, children=None, active=True, id=None):
 def label(name, key, pos, size, font=48, color=WHITE, align="MiddleCenter", anchor=(0.5, 0.5),
           params=None, active=True, wrap=False, shadow=False):
     """A localized text element."""
-    return obj(name, [rect(pos, size, anchor), text("", font, color, align, wrap, shadow),
+    return obj(name, [rect(pos, size, anchor), text("", font, color, align, wrap, shadow, fit=True),
                       localized(key, params)], active=active)
 
 
@@ -167,14 +175,15 @@ def upgrade_button(name, key, caption, x):
         b["id"] = "%sBar%d" % (me, i)
         bar_ids.append(b["id"])
     counter = plain("Counter", "1", (0, 0), (90, 90), 44, DARK, id=me + "Counter")
-    badge = obj("Badge", [rect((120, 190), (90, 90)), image("circle", GOLD, raycast=False)], [counter])
+    # The level badge sits on the card's corner, above the caption rather than on it.
+    badge = obj("Badge", [rect((125, 195), (90, 90)), image("circle", GOLD, raycast=False)], [counter])
     basic = obj("BasicButton", [rect((0, -110), (280, 100)), image("button", GREEN, sliced=True,
                                                                     raycast=False)],
                 [plain("PriceLabel", "300<sprite index=0>", (0, 0), (260, 90), 46)])
     video = obj("VideoButton", [rect((0, -110), (280, 100)), image("button", ORANGE, sliced=True,
                                                                     raycast=False)],
-                [pic("Icon", "video", (-90, 0), (70, 70)), label("Label", "upgrade.free", (35, 0),
-                                                                 (180, 90), 44)],
+                [pic("Icon", "video", (-90, 0), (70, 70)), label("Label", "upgrade.free", (40, 0),
+                                                                 (170, 90), 44)],
                 active=False)
     shine = obj("Shine", [rect((0, 0), (0, 0), (0, 0), (1, 1)),
                           image("button", with_alpha(WHITE, 0), sliced=True, raycast=False)],
@@ -185,7 +194,7 @@ def upgrade_button(name, key, caption, x):
                       {"type": "UpdateButtonScript", "UpgradeKey": key, "UpgradeBars": bar_ids,
                        "LevelCounter": me + "Counter", "ShineOverlay": me + "Shine"},
                       {"type": "UpgradeButtonSound"}],
-               [label("Title", caption, (0, 140), (280, 60), 40)] + slots + bars + [badge, basic, video, shine],
+               [label("Title", caption, (0, 115), (270, 56), 40)] + slots + bars + [badge, basic, video, shine],
                id=me)
 
 
@@ -203,9 +212,9 @@ def main_menu():
         label("BonusLevelText", "menu.bonus_level", (0, -320), (900, 80), 56, GOLD, anchor=(0.5, 1),
               active=False, shadow=True),
         obj("Target", [rect((0, -430), (600, 130), (0.5, 1))],
-            [label("Caption", "menu.target", (-160, 0), (260, 80), 48, WHITE, "MiddleRight", shadow=True),
+            [label("Caption", "menu.target", (-190, 0), (270, 80), 48, WHITE, "MiddleRight", shadow=True),
              obj("Icon", [rect((30, 0), (96, 96)), image("obstacle", raycast=False)], id="targetIcon"),
-             plain("Count", " X9", (150, 0), (200, 90), 60, WHITE, "MiddleLeft", id="targetCount",
+             plain("Count", " X9", (185, 0), (200, 90), 60, WHITE, "MiddleLeft", id="targetCount",
                    shadow=True)]),
         label("TapToStart", "menu.tap_to_start", (0, 40), (1000, 110), 80, shadow=True),
         obj("Hint", [rect((0, -90), (96, 96)), image("hand", raycast=False)]),
@@ -318,7 +327,7 @@ def end_screen():
         obj("Cup", [rect((0, -230), (160, 160), (0.5, 1)), image("cup", raycast=False)], active=False),
         label("Congratulations", "end.congratulations", (0, -360), (1000, 100), 72, GOLD, anchor=(0.5, 1),
               active=False),
-        obj("Reward", [rect((0, 165), (900, 120)), text("", 96, GOLD),
+        obj("Reward", [rect((0, 165), (900, 120)), text("", 96, GOLD, fit=True),
                        localized("end.reward", ["0"])], id="endCash"),
         progress_bar(),
         multiplier(),
@@ -372,12 +381,13 @@ def settings_screen():
                     [obj("CloseButton", [rect((0, 0), (160, 160)), image("circle", GREEN),
                                          button([call("ui", "UIController", "SwitchSettingsScreenActive")])],
                          [pic("Icon", "check", (0, 0), (130, 130))])])])
-    vibration = obj("Vibration", [rect((0, 80), (640, 130)), image("button", BLUE, sliced=True),
+    # "Off" runs to eleven letters in some languages: the state gets a third of the switch.
+    vibration = obj("Vibration", [rect((0, 80), (720, 130)), image("button", BLUE, sliced=True),
                                   button([call("ui", "UIController", "SwitchHaptics")])],
-                    [pic("Icon", "vibration", (-250, 0), (90, 90)),
-                     label("Label", "settings.vibration", (-20, 0), (340, 100), 48, WHITE, "MiddleLeft"),
-                     label("HapticsON", "settings.on", (230, 0), (150, 100), 48, GOLD),
-                     label("HapticsOFF", "settings.off", (230, 0), (150, 100), 48, "#FFC2CB",
+                    [pic("Icon", "vibration", (-290, 0), (90, 90)),
+                     label("Label", "settings.vibration", (-60, 0), (340, 100), 48, WHITE, "MiddleLeft"),
+                     label("HapticsON", "settings.on", (230, 0), (220, 100), 48, GOLD),
+                     label("HapticsOFF", "settings.off", (230, 0), (220, 100), 48, "#FFC2CB",
                            active=False)])
     return obj("Settings", [stretch()], [dim(0.75), menu, vibration], active=False, id="settings")
 
@@ -385,7 +395,7 @@ def settings_screen():
 def notice():
     return obj("Notice", [rect((0, 0), (900, 200)), image("panel", DARK, sliced=True, raycast=False),
                           {"type": "NoAdScript", "_text": "noticeText", "_image": "notice"}],
-               [obj("Text", [rect((0, 0), (840, 180)), text("", 46, WHITE, wrap=True),
+               [obj("Text", [rect((0, 0), (840, 180)), text("", 46, WHITE, wrap=True, fit=True),
                              localized("ad.not_available")], id="noticeText")],
                active=False, id="notice")
 
