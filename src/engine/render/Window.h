@@ -1,7 +1,7 @@
 #pragma once
 // The desktop window as an engine system: pumps SDL's events once a frame (before
-// input is applied; while the game is paused it waits for them), toggles fullscreen on F11, and keeps engine.screen() at the
-// window's pixel size. The GL renderer draws into the same window.
+// input is applied; while the game is paused it waits for them), toggles fullscreen on F11, and
+// keeps engine.screen() at the window's pixel size. The GL renderer draws into the same window.
 #include <memory>
 
 #include "engine/EngineSystem.h"

@@ -49,8 +49,16 @@ void Text::Fit(float width, float height) {
     return;
   }
   const float size = fontSize * textScale;
-  FitKey key{text,      ResolvedFont().get(), size,     lineSpacing,          width,
-             height,    wrapping,             richText, spriteAtlas.get(), fallbackFonts.size()};
+  FitKey key{text,
+             ResolvedFont().get(),
+             size,
+             lineSpacing,
+             width,
+             height,
+             wrapping,
+             richText,
+             spriteAtlas.get(),
+             fallbackFonts.size()};
   if (key == fitKey_ && key.font) return;
   fitKey_ = std::move(key);
   // A little slack: a text exactly as wide as its box fits.

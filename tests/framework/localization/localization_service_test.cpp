@@ -337,10 +337,14 @@ TEST(LocalizationLanguages, Cultures) {
     const char* expected;
   };
   const Case cases[] = {
-      {"German", "", "fr_FR.UTF-8", "de-DE"},   {"Arabic", "", "en_US", "ar-SA"},
-      {"English", "en-GB", "fr_FR", "en-GB"},   {"Klingon", "", "fr_FR.UTF-8@euro", "fr-FR"},
-      {"Klingon", "", "C", ""},                 {"Klingon", "", "", ""},
-      {"Turkish", "not a culture", "tr_TR", ""}, {"Portuguese", "", "pt_BR", "pt-PT"},
+      {"German", "", "fr_FR.UTF-8", "de-DE"},
+      {"Arabic", "", "en_US", "ar-SA"},
+      {"English", "en-GB", "fr_FR", "en-GB"},
+      {"Klingon", "", "fr_FR.UTF-8@euro", "fr-FR"},
+      {"Klingon", "", "C", ""},
+      {"Klingon", "", "", ""},
+      {"Turkish", "not a culture", "tr_TR", ""},
+      {"Portuguese", "", "pt_BR", "pt-PT"},
   };
   const std::string saved = Utility::TextUtility::CurrentCulture();
   for (const Case& c : cases) {

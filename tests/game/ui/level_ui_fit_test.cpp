@@ -23,7 +23,8 @@ using engine::ui::Rect;
 // The screen rectangle of a local rectangle (the UI has no rotations).
 Rect OnScreen(const engine::ui::UiFrame& frame, const Rect& local) {
   const engine::Vec4 a = frame.toScreen * engine::Vec4(local.x, local.y, 0.f, 1.f);
-  const engine::Vec4 b = frame.toScreen * engine::Vec4(local.x + local.width, local.y + local.height, 0.f, 1.f);
+  const engine::Vec4 b =
+      frame.toScreen * engine::Vec4(local.x + local.width, local.y + local.height, 0.f, 1.f);
   return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
 }
 
@@ -34,7 +35,8 @@ bool Overlap(const Rect& a, const Rect& b) {
 }
 
 bool Covers(const Rect& outer, const Rect& inner) {
-  return outer.x <= inner.x && outer.y <= inner.y && outer.x + outer.width >= inner.x + inner.width &&
+  return outer.x <= inner.x && outer.y <= inner.y &&
+         outer.x + outer.width >= inner.x + inner.width &&
          outer.y + outer.height >= inner.y + inner.height;
 }
 
@@ -90,8 +92,8 @@ TEST_F(LevelUiFit, EveryKeyInEveryLanguageFitsItsBox) {
       text->SetText(Talvane::Utility::TextUtility::IsAnyCharacterRightToLeft(value)
                         ? Talvane::Localization::BiDi::ApplyBiDi(value)
                         : value);
-      const std::string where = language + " " + object.parent()->name() + "/" + object.name() +
-                                " \"" + value + "\"";
+      const std::string where =
+          language + " " + object.parent()->name() + "/" + object.name() + " \"" + value + "\"";
       const engine::ui::UiFrame frame = engine::ui::ComputeFrame(object);
       const engine::ui::TextLayout& layout = text->CurrentLayout();
       ++checked;
@@ -100,7 +102,8 @@ TEST_F(LevelUiFit, EveryKeyInEveryLanguageFitsItsBox) {
       }
       EXPECT_LE(layout.width, frame.rect.width + 0.5f) << "too wide: " << where;
       EXPECT_LE(layout.height, frame.rect.height + 0.5f) << "too tall: " << where;
-      EXPECT_GE(text->fontSize * text->FitScale(), std::min(text->fontSize, text->bestFitMinSize) - 0.01f)
+      EXPECT_GE(text->fontSize * text->FitScale(),
+                std::min(text->fontSize, text->bestFitMinSize) - 0.01f)
           << "shrunk below legibility: " << where;
       // Icons beside the text (images with no text of their own under the same parent).
       const Rect ink = OnScreen(frame, InkBox(*text, frame.rect, layout.width, layout.height));
