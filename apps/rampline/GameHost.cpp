@@ -6,6 +6,7 @@
 
 #include "GameAssembly.h"
 #include "StateDump.h"
+#include "StopSignals.h"
 #include "engine/EngineLog.h"
 #include "engine/PreferenceStore.h"
 
@@ -70,13 +71,23 @@ bool GameHost::Run(int64_t frames) {
   auto last = Clock::now();
   for (int64_t frame = 0;
        (frames < 0 || frame < frames) && !e.quitRequested() && startFailure_.empty(); ++frame) {
+    if (StopSignalReceived()) {
+      // Leaving as a closed window does: the pause notice first, then the quit.
+      e.SetApplicationPaused(true);
+      e.RequestQuit();
+      break;
+    }
     double delta = 1.0 / 60.0;
     if (!settings_.headless) {
       const auto now = Clock::now();
       delta = std::chrono::duration<double>(now - last).count();
       last = now;
     }
+    const bool wasPaused = e.applicationPaused();
     e.RunFrame(delta);
+    // The frame that resumed may have waited long for the window's event; that wait
+    // was time away, not the next frame's time.
+    if (wasPaused && !e.applicationPaused()) last = Clock::now();
     const int64_t drawn = e.time().frameCount();
     if (settings_.screenshotEvery > 0 && drawn % settings_.screenshotEvery == 0 &&
         picturesWritten) {

@@ -39,8 +39,9 @@ class GameHost {
 
   // Loads the boot scene; false (with an error line) when it cannot.
   bool Boot(std::vector<InputEvent> script);
-  // Runs until the game quits, `frames` frames have run (-1: no limit), or the game could
-  // not leave the boot scene because the scene it asked for did not load.
+  // Runs until the game quits, a stop signal comes, `frames` frames have run (-1: no
+  // limit; frames of a paused game count too), or the game could not leave the boot
+  // scene because the scene it asked for did not load.
   // False when a frame picture asked for could not be written.
   bool Run(int64_t frames);
   // The scene that failed to load before the game left the boot scene; empty when none did.

@@ -94,8 +94,9 @@ InputScriptParse ParseInputScript(std::string_view text, const std::string& file
 }
 
 void InputScriptPlayer::PollEvents(engine::Engine& engine) {
-  // Events due by the end of the last frame take effect in this one.
-  const double now = engine.time().unscaledTime() + 1e-6;
+  // Events due by the end of the last frame take effect in this one. The script's
+  // clock goes on while the game is paused, so that its resume comes.
+  const double now = engine.time().realtimeSinceStartup() + 1e-6;
   engine::Input& input = engine.input();
   const float height = static_cast<float>(engine.screen().height);
   constexpr int kScriptFinger = 1;

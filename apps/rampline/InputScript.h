@@ -1,6 +1,6 @@
 #pragma once
-// Timed input for automated runs, one event a line, times in seconds of
-// unscaled time since start; "#" starts a comment:
+// Timed input for automated runs, one event a line, times in real seconds since
+// start (time paused included); "#" starts a comment:
 //   0.5 press Canvas/Menu/StartButton     (a tap on a UI object, by path)
 //   1.0 touch down 640 360                (pixels from the top-left corner)
 //   1.2 touch move 700 360

@@ -13,6 +13,7 @@
 #include "Options.h"
 #include "PrefsCommand.h"
 #include "StateDump.h"
+#include "StopSignals.h"
 #include "engine/EngineLog.h"
 #include "game/constants/SavedProgress.h"
 
@@ -119,6 +120,7 @@ int main(int argc, char** argv) {
     }
   }
 
+  cli::InstallStopSignalHandlers();
   cli::GameHost game(host);
   if (!game.Boot(std::move(script))) return kExitBadUsage;
 

@@ -508,7 +508,15 @@ void Engine::RunFixedSteps(int steps) {
 
 void Engine::RunFrame(double realDeltaSeconds) {
   if (shutDown_) return;
+  const bool wasPaused = paused_;
   ForEachSystem([&](EngineSystem& s) { s.PollEvents(*this); });
+  // In the background the game is frozen, as a phone freezes it: only events are
+  // pumped, so that the resume can come. The frame in which it comes is still time
+  // spent away, so nothing that counts time sees the pause either.
+  if (wasPaused || paused_) {
+    time_.PassPausedFrame(realDeltaSeconds);
+    return;
+  }
   const int steps = time_.BeginFrame(realDeltaSeconds);
   input_.BeginFrame(time_.unscaledDeltaTime());
   RunFixedSteps(steps);
@@ -537,13 +545,15 @@ void Engine::SetApplicationPaused(bool paused) {
   if (paused_ == paused) return;
   paused_ = paused;
   if (paused) input_.ReleaseAll();
-  // The process may be killed in the background: what the player earned is written now.
-  if (paused) prefs_->Save();
+  for (const auto& s : systems_) s->ApplicationPaused(*this, paused);
   const size_t count = live_.size();
   for (size_t i = 0; i < count; ++i) {
     Component* c = live_[i];
     if (c && c->IsActiveAndEnabled()) c->OnApplicationPause(paused);
   }
+  // The process may be killed in the background: what the player earned, and what
+  // the pause notices wrote, is written now.
+  if (paused) prefs_->Save();
 }
 
 void Engine::Shutdown() {

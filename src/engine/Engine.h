@@ -162,7 +162,9 @@ class Engine {
 
   // The loop.
   void RunFrame(double realDeltaSeconds);
-  // Application going to (true) or coming back from (false) the background.
+  // Application going to (true) or coming back from (false) the background. While
+  // paused, RunFrame only pumps events (no callbacks, physics, routines, timers or
+  // rendering); the real clock, time().realtimeSinceStartup(), goes on.
   void SetApplicationPaused(bool paused);
   bool applicationPaused() const { return paused_; }
   void RequestQuit() { quitRequested_ = true; }

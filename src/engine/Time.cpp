@@ -7,6 +7,7 @@ namespace rampline::engine {
 int Time::BeginFrame(double realDelta) {
   realDelta = std::max(0.0, realDelta);
   ++frameCount_;
+  realtimeSinceStartup_ += realDelta;
   unscaledDeltaTime_ = static_cast<float>(realDelta);
   unscaledTime_ += realDelta;
   const double scaled = std::min(realDelta, static_cast<double>(kMaximumDeltaTime)) * timeScale_;
@@ -24,5 +25,7 @@ int Time::BeginFrame(double realDelta) {
   if (steps == kMaxFixedStepsPerFrame) accumulator_ = std::min(accumulator_, step);
   return steps;
 }
+
+void Time::PassPausedFrame(double realDelta) { realtimeSinceStartup_ += std::max(0.0, realDelta); }
 
 }  // namespace rampline::engine

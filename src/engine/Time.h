@@ -24,9 +24,14 @@ class Time {
   void SetTimeScale(float scale) { timeScale_ = scale < 0.f ? 0.f : scale; }
   int64_t frameCount() const { return frameCount_; }
   bool inFixedStep() const { return inFixedStep_; }
+  // Real seconds since start, the time spent paused included: the clock of whatever
+  // must go on while the game is frozen in the background (timed input, frame limits).
+  double realtimeSinceStartup() const { return realtimeSinceStartup_; }
 
   // Engine side: start a frame of `realDelta` seconds; returns the number of fixed steps due.
   int BeginFrame(double realDelta);
+  // Engine side: a frame the paused application sat out; only the real clock moves.
+  void PassPausedFrame(double realDelta);
   void BeginFixedStep() { inFixedStep_ = true; }
   void EndFixedStep() {
     inFixedStep_ = false;
@@ -37,6 +42,7 @@ class Time {
   double time_ = 0.0;
   double unscaledTime_ = 0.0;
   double fixedTime_ = 0.0;
+  double realtimeSinceStartup_ = 0.0;
   double accumulator_ = 0.0;
   float deltaTime_ = 0.f;
   float unscaledDeltaTime_ = 0.f;

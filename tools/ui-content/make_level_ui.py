@@ -77,9 +77,17 @@ def with_alpha(color, alpha):
 SHADOW = {"shadowColor": "#000000A0", "shadowOffset": [3, -3]}
 
 
-def text(value="", size=48, color=WHITE, align="MiddleCenter", wrap=False, shadow=False):
+# Translated texts differ in length by language: they shrink to fit their box (best
+# fit), but never below a little over half their size, where they stop reading as
+# the same label; a text that needs more room gets a wider box instead.
+BEST_FIT_FLOOR = 0.55
+
+
+def text(value="", size=48, color=WHITE, align="MiddleCenter", wrap=False, shadow=False, fit=False):
     t = {"type": "Text", "text": value, "font": FONT, "fontSize": size, "color": color,
          "alignment": align, "wrapping": wrap, "raycastTarget": False, "spriteAtlas": ATLAS}
+    if fit:
+        t.update({"bestFit": True, "bestFitMinSize": round(size * BEST_FIT_FLOOR)})
     if shadow:
         t.update(SHADOW)
     return t
@@ -119,7 +127,7 @@ def obj(name, components, children=None, active=True, id=None):
 def label(name, key, pos, size, font=48, color=WHITE, align="MiddleCenter", anchor=(0.5, 0.5),
           params=None, active=True, wrap=False, shadow=False):
     """A localized text element."""
-    return obj(name, [rect(pos, size, anchor), text("", font, color, align, wrap, shadow),
+    return obj(name, [rect(pos, size, anchor), text("", font, color, align, wrap, shadow, fit=True),
                       localized(key, params)], active=active)
 
 
@@ -190,14 +198,15 @@ def upgrade_button(name, key, caption, x):
         b["id"] = "%sBar%d" % (me, i)
         bar_ids.append(b["id"])
     counter = plain("Counter", "1", (0, 0), (90, 90), 44, DARK, id=me + "Counter")
-    badge = obj("Badge", [rect((120, 190), (90, 90)), image("circle", GOLD, raycast=False)], [counter])
+    # The level badge sits on the card's corner, above the caption rather than on it.
+    badge = obj("Badge", [rect((125, 195), (90, 90)), image("circle", GOLD, raycast=False)], [counter])
     basic = obj("BasicButton", [rect((0, -110), (280, 100)), image("button", GREEN, sliced=True,
                                                                     raycast=False)],
                 [plain("PriceLabel", "300<sprite index=0>", (0, 0), (260, 90), 46)])
     video = obj("VideoButton", [rect((0, -110), (280, 100)), image("button", ORANGE, sliced=True,
                                                                     raycast=False)],
-                [pic("Icon", "video", (-90, 0), (70, 70)), label("Label", "upgrade.free", (35, 0),
-                                                                 (180, 90), 44)],
+                [pic("Icon", "video", (-90, 0), (70, 70)), label("Label", "upgrade.free", (40, 0),
+                                                                 (170, 90), 44)],
                 active=False)
     shine = obj("Shine", [rect((0, 0), (0, 0), (0, 0), (1, 1)),
                           image("button", with_alpha(WHITE, 0), sliced=True, raycast=False)],
@@ -208,7 +217,7 @@ def upgrade_button(name, key, caption, x):
                       {"type": "UpdateButtonScript", "UpgradeKey": key, "UpgradeBars": bar_ids,
                        "LevelCounter": me + "Counter", "ShineOverlay": me + "Shine"},
                       {"type": "UpgradeButtonSound"}],
-               [label("Title", caption, (0, 140), (280, 60), 40)] + slots + bars + [badge, basic, video, shine],
+               [label("Title", caption, (0, 115), (270, 56), 40)] + slots + bars + [badge, basic, video, shine],
                id=me)
 
 
@@ -230,7 +239,7 @@ def main_menu():
         below_cutout(label("BonusLevelText", "menu.bonus_level", (0, -320), (900, 80), 56, GOLD,
                            anchor=(0.5, 1), active=False, shadow=True)),
         below_cutout(obj("Target", [rect((0, -430), (600, 130), (0.5, 1))],
-                         [label("Caption", "menu.target", (-160, 0), (260, 80), 48, WHITE, "MiddleRight",
+                         [label("Caption", "menu.target", (-190, 0), (270, 80), 48, WHITE, "MiddleRight",
                                 shadow=True),
                           centred_with(obj("Icon", [rect((0, 0), (96, 96), pivot=(0, 0.5)),
                                                     image("obstacle", raycast=False)], id="targetIcon"),
@@ -357,7 +366,7 @@ def end_screen():
         obj("Cup", [rect((0, -300), (160, 160), (0.5, 1)), image("cup", raycast=False)], active=False),
         label("Congratulations", "end.congratulations", (0, -440), (1000, 100), 72, GOLD, anchor=(0.5, 1),
               active=False),
-        obj("Reward", [rect((0, 165), (900, 120)), text("", 96, GOLD),
+        obj("Reward", [rect((0, 165), (900, 120)), text("", 96, GOLD, fit=True),
                        localized("end.reward", ["0"])], id="endCash"),
         progress_bar(),
         multiplier(),
@@ -405,13 +414,15 @@ def rate_us_screen():
 
 def switch_row(name, y, icon, key, calls, on_id, off_id, components=None):
     """A settings row: icon, caption and an ON/OFF face (the code shows one of them)."""
-    return obj(name, [rect((0, y), (640, 130)), image("button", BLUE, sliced=True), button(calls)]
+    # Laid out as the vibration switch: "off" runs to eleven letters in some languages.
+    return obj(name, [rect((0, y), (720, 130)), image("button", BLUE, sliced=True), button(calls)]
                + (components or []),
-               [pic("Icon", icon, (-250, 0), (90, 90)),
-                label("Label", key, (-20, 0), (340, 100), 48, WHITE, "MiddleLeft"),
-                obj("On", [rect((230, 0), (150, 100)), text("", 48, GOLD), localized("settings.on")], id=on_id),
-                obj("Off", [rect((230, 0), (150, 100)), text("", 48, "#FFC2CB"), localized("settings.off")],
-                    active=False, id=off_id)],
+               [pic("Icon", icon, (-290, 0), (90, 90)),
+                label("Label", key, (-60, 0), (340, 100), 48, WHITE, "MiddleLeft"),
+                obj("On", [rect((230, 0), (220, 100)), text("", 48, GOLD, fit=True), localized("settings.on")],
+                    id=on_id),
+                obj("Off", [rect((230, 0), (220, 100)), text("", 48, "#FFC2CB", fit=True),
+                            localized("settings.off")], active=False, id=off_id)],
                id=name.lower())
 
 
@@ -431,12 +442,13 @@ def settings_screen():
                     [obj("CloseButton", [rect((0, 0), (160, 160)), image("circle", GREEN),
                                          button([call("ui", "UIController", "SwitchSettingsScreenActive")])],
                          [pic("Icon", "check", (0, 0), (130, 130))])])])
-    vibration = obj("Vibration", [rect((0, 360), (640, 130)), image("button", BLUE, sliced=True),
+    # "Off" runs to eleven letters in some languages: the state gets a third of the switch.
+    vibration = obj("Vibration", [rect((0, 360), (720, 130)), image("button", BLUE, sliced=True),
                                   button([call("ui", "UIController", "SwitchHaptics")])],
-                    [pic("Icon", "vibration", (-250, 0), (90, 90)),
-                     label("Label", "settings.vibration", (-20, 0), (340, 100), 48, WHITE, "MiddleLeft"),
-                     label("HapticsON", "settings.on", (230, 0), (150, 100), 48, GOLD),
-                     label("HapticsOFF", "settings.off", (230, 0), (150, 100), 48, "#FFC2CB",
+                    [pic("Icon", "vibration", (-290, 0), (90, 90)),
+                     label("Label", "settings.vibration", (-60, 0), (340, 100), 48, WHITE, "MiddleLeft"),
+                     label("HapticsON", "settings.on", (230, 0), (220, 100), 48, GOLD),
+                     label("HapticsOFF", "settings.off", (230, 0), (220, 100), 48, "#FFC2CB",
                            active=False)])
     sound = switch_row("Sound", 200, "speaker", "settings.sound",
                        [call("sound", "SoundButtonScript", "SwitchSound")], "soundOn", "soundOff",
@@ -491,7 +503,7 @@ def language_screen():
 def notice():
     return obj("Notice", [rect((0, 0), (900, 200)), image("panel", DARK, sliced=True, raycast=False),
                           {"type": "NoAdScript", "_text": "noticeText", "_image": "notice"}],
-               [obj("Text", [rect((0, 0), (840, 180)), text("", 46, WHITE, wrap=True),
+               [obj("Text", [rect((0, 0), (840, 180)), text("", 46, WHITE, wrap=True, fit=True),
                              localized("ad.not_available")], id="noticeText")],
                active=False, id="notice")
 

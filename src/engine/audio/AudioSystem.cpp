@@ -21,8 +21,20 @@ AudioSystem* AudioSystem::Of(Engine& engine) { return engine.GetSystem<AudioSyst
 void AudioSystem::SetGlobalVolume(float volume) { globalVolume_ = std::clamp(volume, 0.f, 1.f); }
 
 void AudioSystem::SetGlobalPause(bool paused) {
-  if (globalPause_ == paused) return;
   globalPause_ = paused;
+  HoldVoices(globalPause_ || backgrounded_);
+}
+
+void AudioSystem::ApplicationPaused(Engine& /*engine*/, bool paused) {
+  // The game's frames stop in the background, and so must its sounds: a looping
+  // clip would otherwise play on behind a minimised window.
+  backgrounded_ = paused;
+  HoldVoices(globalPause_ || backgrounded_);
+}
+
+void AudioSystem::HoldVoices(bool paused) {
+  if (voicesHeld_ == paused) return;
+  voicesHeld_ = paused;
   for (const auto& h : sources_) {
     AudioSource* s = h.get();
     if (!s) continue;

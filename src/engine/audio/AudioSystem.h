@@ -36,6 +36,7 @@ class AudioSystem : public EngineSystem {
   // Attenuation factor at `distance` for the given range and rolloff.
   static float Attenuation(float distance, float minDistance, float maxDistance, bool linear);
 
+  void ApplicationPaused(Engine& engine, bool paused) override;
   void LateFrame(Engine& engine) override;
   void Shutdown(Engine& engine) override;
 
@@ -46,10 +47,14 @@ class AudioSystem : public EngineSystem {
   void UpdateSource(AudioSource& source, float dt, const Mat4& worldToListener, Vec3 listenerPos,
                     Vec3 listenerVelocity);
 
+  void HoldVoices(bool paused);
+
   std::unique_ptr<AudioBackend> backend_;
   std::vector<Handle<AudioSource>> sources_;
   float globalVolume_ = 1.f;
   bool globalPause_ = false;
+  bool backgrounded_ = false;  // the application is paused
+  bool voicesHeld_ = false;    // the backend's voices are paused
   Vec3 lastListenerPos_{0.f};
   bool hasListenerPos_ = false;
 };

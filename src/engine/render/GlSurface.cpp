@@ -63,6 +63,9 @@ class EglSurface final : public GlSurface {
 std::shared_ptr<GlSurface> CreateSdlSurface(bool offscreen, int width, int height,
                                             const std::string& title, std::string& error) {
   if (offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  // SIGINT and SIGTERM are the program's to handle: SDL would turn them into a quit
+  // event that only a window's event pump reads, and an offscreen run would not stop.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("SDL video: ") + SDL_GetError();
     if (offscreen) SDL_ResetHint(SDL_HINT_VIDEODRIVER);

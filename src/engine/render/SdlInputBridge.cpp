@@ -7,6 +7,16 @@
 #include "engine/Engine.h"
 
 namespace rampline::engine::render {
+namespace {
+
+// Closing the window is leaving the game, which a phone announces as going to the
+// background first: the exit time is written and the offline reward works.
+void Leave(Engine& engine) {
+  engine.SetApplicationPaused(true);
+  engine.RequestQuit();
+}
+
+}  // namespace
 
 std::string KeyName(SDL_Keycode key) {
   if (key >= SDLK_a && key <= SDLK_z)
@@ -79,12 +89,12 @@ bool SdlInputBridge::Handle(const SDL_Event& event, Engine& engine) {
   };
   switch (event.type) {
     case SDL_QUIT:
-      engine.RequestQuit();
+      Leave(engine);
       break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-          engine.RequestQuit();
+          Leave(engine);
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_MINIMIZED:

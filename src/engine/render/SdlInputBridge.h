@@ -3,7 +3,8 @@
 // lower-case name, the left button as button 0 (which the input model also reads as
 // finger 0), the pointer with its origin moved to the bottom-left, the wheel,
 // touch-screen fingers as fingers 1, 2, ..., focus loss and minimising as the
-// application pausing, and the close button as a quit request. Keeps
+// application pausing, and the close button as the application pausing, then a
+// quit request. Keeps
 // engine.screen() at the drawable size. No SDL calls: tests feed it events.
 #include <SDL2/SDL_events.h>
 

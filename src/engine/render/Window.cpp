@@ -32,6 +32,12 @@ void Window::HandleEvent(const SDL_Event& event, Engine& engine) {
 
 void Window::PollEvents(Engine& engine) {
   SDL_Event event;
+  // A paused game draws nothing new: sleep until the window has news rather than
+  // spin. The wait is bounded so that the host's own clock (timed input, frame
+  // limits, stop signals) still comes round.
+  if (engine.applicationPaused() && SDL_WaitEventTimeout(&event, kPausedWaitMilliseconds)) {
+    HandleEvent(event, engine);
+  }
   while (SDL_PollEvent(&event)) HandleEvent(event, engine);
 }
 

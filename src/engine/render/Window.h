@@ -1,7 +1,7 @@
 #pragma once
 // The desktop window as an engine system: pumps SDL's events once a frame (before
-// input is applied), toggles fullscreen on F11, and keeps engine.screen() at the
-// window's pixel size. The GL renderer draws into the same window.
+// input is applied; while the game is paused it waits for them), toggles fullscreen on F11, and
+// keeps engine.screen() at the window's pixel size. The GL renderer draws into the same window.
 #include <memory>
 
 #include "engine/EngineSystem.h"
@@ -12,6 +12,9 @@ namespace rampline::engine::render {
 
 class Window final : public EngineSystem {
  public:
+  // Longest sleep of a paused game's frame waiting for a window event.
+  static constexpr int kPausedWaitMilliseconds = 100;
+
   Window(Engine& engine, std::shared_ptr<GlSurface> surface);
 
   void PollEvents(Engine& engine) override;

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "engine/Assets.h"
 #include "engine/ContentError.h"
@@ -189,11 +192,67 @@ const GlyphImage& Font::Glyph(uint32_t glyph, int pixelSize) {
   return glyphs_.emplace(key, image).first->second;
 }
 
+namespace {
+
+using Json = nlohmann::json;
+
+// "fonts/X.ttf" -> "fonts/X.font.json": the font's own settings, beside it.
+std::string SettingsPathFor(const std::string& fontPath) {
+  const size_t slash = fontPath.find_last_of('/');
+  const size_t dot = fontPath.find_last_of('.');
+  const size_t stem = dot == std::string::npos || (slash != std::string::npos && dot < slash)
+                          ? fontPath.size()
+                          : dot;
+  return fontPath.substr(0, stem) + ".font.json";
+}
+
+// The fallback list a font's settings name, {"fallbacks": ["fonts/Y.ttf", ...]}: the
+// fonts that draw what this one lacks, as a font asset carries them (the UI's Latin
+// font hands Japanese to a font that has it). Fonts being loaded on this thread, to
+// refuse a list that leads back to itself.
+thread_local std::vector<std::string> t_loading;
+
+struct LoadingMark {
+  explicit LoadingMark(const std::string& path) { t_loading.push_back(path); }
+  ~LoadingMark() { t_loading.pop_back(); }
+  LoadingMark(const LoadingMark&) = delete;
+  LoadingMark& operator=(const LoadingMark&) = delete;
+};
+
+void LoadFallbacks(Font& font, const std::string& path, Assets& assets) {
+  const std::string settingsPath = SettingsPathFor(path);
+  if (!assets.Exists(settingsPath)) return;
+  Json settings;
+  try {
+    settings = Json::parse(assets.ReadText(settingsPath));
+  } catch (const Json::exception& e) {
+    throw ContentError(settingsPath, "$", std::string("not JSON: ") + e.what());
+  }
+  if (!settings.is_object()) throw ContentError(settingsPath, "$", "expected an object");
+  const auto list = settings.find("fallbacks");
+  if (list == settings.end()) return;
+  if (!list->is_array()) throw ContentError(settingsPath, "$.fallbacks", "expected an array");
+  for (size_t i = 0; i < list->size(); ++i) {
+    const std::string at = "$.fallbacks[" + std::to_string(i) + "]";
+    const Json& entry = (*list)[i];
+    if (!entry.is_string()) throw ContentError(settingsPath, at, "expected a font path");
+    const std::string fallback = entry.get<std::string>();
+    if (std::find(t_loading.begin(), t_loading.end(), fallback) != t_loading.end()) {
+      throw ContentError(settingsPath, at, "'" + fallback + "' leads back to itself");
+    }
+    font.fallbacks.push_back(assets.Load<Font>(fallback));
+  }
+}
+
+}  // namespace
+
 void RegisterFontLoader() {
   AssetLoaders::Register<Font>([](const std::string& path, Assets& assets) {
     std::string error;
     auto font = Font::FromBytes(assets.ReadText(path), path, &error);
     if (!font) throw ContentError(path, "$", error);
+    const LoadingMark mark(path);
+    LoadFallbacks(*font, path, assets);
     return font;
   });
 }

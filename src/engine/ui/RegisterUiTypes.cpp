@@ -64,6 +64,8 @@ void RegisterUiTypes() {
       .Field("font", &Text::font)
       .Field("fallbackFonts", &Text::fallbackFonts)
       .Field("fontSize", &Text::fontSize)
+      .Field("bestFit", &Text::bestFit)
+      .Field("bestFitMinSize", &Text::bestFitMinSize)
       .Field("alignment", &Text::alignment)
       .Field("wrapping", &Text::wrapping)
       .Field("overflow", &Text::overflow)

@@ -18,25 +18,74 @@ std::shared_ptr<Font> Text::ResolvedFont() {
   return font;
 }
 
+TextSettings Text::SettingsFor(float size, bool wrap, float width) {
+  TextSettings s;
+  s.font = ResolvedFont();
+  s.fallbacks = fallbackFonts;
+  s.fontSize = size;
+  s.lineSpacing = lineSpacing;
+  s.richText = richText;
+  s.sprites = spriteAtlas;
+  s.wrap = wrap;
+  s.wrapWidth = width;
+  return s;
+}
+
 const TextLayout& Text::LayoutFor(bool wrap, float width) {
   const int slot = wrap ? 1 : 0;
-  Key key{text,        ResolvedFont().get(), fontSize * textScale,
+  Key key{text,        ResolvedFont().get(), DrawnSize(),
           lineSpacing, wrap ? width : 0.f,   wrap,
           richText,    spriteAtlas.get(),    fallbackFonts.size()};
   if (!(key == key_[slot]) || key.font == nullptr) {
-    TextSettings s;
-    s.font = font;
-    s.fallbacks = fallbackFonts;
-    s.fontSize = key.size;
-    s.lineSpacing = lineSpacing;
-    s.richText = richText;
-    s.sprites = spriteAtlas;
-    s.wrap = wrap;
-    s.wrapWidth = width;
-    layout_[slot] = LayoutText(text, s);
+    layout_[slot] = LayoutText(text, SettingsFor(key.size, wrap, width));
     key_[slot] = std::move(key);
   }
   return layout_[slot];
+}
+
+void Text::Fit(float width, float height) {
+  if (!bestFit || text.empty() || width <= 0.f || height <= 0.f) {
+    fitScale_ = 1.f;
+    return;
+  }
+  const float size = fontSize * textScale;
+  FitKey key{text,
+             ResolvedFont().get(),
+             size,
+             lineSpacing,
+             width,
+             height,
+             wrapping,
+             richText,
+             spriteAtlas.get(),
+             fallbackFonts.size()};
+  if (key == fitKey_ && key.font) return;
+  fitKey_ = std::move(key);
+  // A little slack: a text exactly as wide as its box fits.
+  constexpr float kSlack = 0.5f;
+  auto fits = [&](float scale) {
+    const TextLayout layout = LayoutText(text, SettingsFor(size * scale, wrapping, width));
+    return layout.width <= width + kSlack && layout.height <= height + kSlack;
+  };
+  fitScale_ = 1.f;
+  if (size <= 0.f || fits(1.f)) return;
+  // The largest size that fits, to a fraction of a unit: the text stays as big as it can.
+  float lo = std::min(1.f, bestFitMinSize / size), hi = 1.f;
+  if (!fits(lo)) {
+    fitScale_ = lo;
+    return;
+  }
+  for (int i = 0; i < 12 && (hi - lo) * size > 0.25f; ++i) {
+    const float mid = 0.5f * (lo + hi);
+    (fits(mid) ? lo : hi) = mid;
+  }
+  fitScale_ = lo;
+}
+
+float Text::FitScale() {
+  const Rect r = ComputeFrame(sceneObject()).rect;
+  Fit(r.width, r.height);
+  return fitScale_;
 }
 
 float Text::preferredWidth() { return LayoutFor(false, 0.f).width; }
@@ -44,8 +93,10 @@ float Text::preferredWidth() { return LayoutFor(false, 0.f).width; }
 float Text::preferredHeight() { return CurrentLayout().height; }
 
 const TextLayout& Text::CurrentLayout() {
+  const Rect r = ComputeFrame(sceneObject()).rect;
+  Fit(r.width, r.height);
   if (!wrapping) return LayoutFor(false, 0.f);
-  return LayoutFor(true, ComputeFrame(sceneObject()).rect.width);
+  return LayoutFor(true, r.width);
 }
 
 int Text::PixelSize(float emUnits, const UiFrame& frame) {
@@ -54,14 +105,16 @@ int Text::PixelSize(float emUnits, const UiFrame& frame) {
 }
 
 void Text::Prepare(const UiFrame& frame) {
+  Fit(frame.rect.width, frame.rect.height);
   const TextLayout& layout = wrapping ? LayoutFor(true, frame.rect.width) : LayoutFor(false, 0.f);
-  const int px = PixelSize(fontSize * textScale, frame);
+  const int px = PixelSize(DrawnSize(), frame);
   for (const LaidGlyph& g : layout.glyphs) {
     if (g.font) g.font->Glyph(g.glyph, px);
   }
 }
 
 void Text::Populate(UiMeshBuilder& out, const UiFrame& frame) {
+  Fit(frame.rect.width, frame.rect.height);
   const TextLayout& layout = wrapping ? LayoutFor(true, frame.rect.width) : LayoutFor(false, 0.f);
   if (layout.lines.empty()) return;
   const Rect& r = frame.rect;
@@ -70,7 +123,7 @@ void Text::Populate(UiMeshBuilder& out, const UiFrame& frame) {
   float top = r.y + r.height;  // top of the text block
   if (row == 1) top = r.y + (r.height + layout.height) * 0.5f;
   if (row == 2) top = r.y + layout.height;
-  const float em = fontSize * textScale;
+  const float em = DrawnSize();
   const int px = PixelSize(em, frame);
   const float unitsPerPixel = em / static_cast<float>(px);
   const Color base = drawnColor();

@@ -54,6 +54,12 @@ class Text : public Graphic {
   // A further factor on the font size (fitting a label into its box).
   void ApplyScale(float scale) { textScale = scale; }
   float textScale = 1.f;
+  // Best fit: the font shrinks (never grows) until the text fits its rectangle, for
+  // texts whose length depends on the language; not below `bestFitMinSize`.
+  bool bestFit = false;
+  float bestFitMinSize = 16.f;
+  // The factor best fit applies at the current rectangle (1 when it fits as set).
+  float FitScale();
 
   // Width of the text on one line per paragraph (no wrapping), in local units.
   float preferredWidth();
@@ -75,10 +81,25 @@ class Text : public Graphic {
     size_t fallbacks = 0;
     bool operator==(const Key&) const = default;
   };
+  struct FitKey {
+    std::string text;
+    Font* font = nullptr;
+    float size = 0.f, spacing = 0.f, width = 0.f, height = 0.f;
+    bool wrap = false, rich = false;
+    const SpriteAtlas* atlas = nullptr;
+    size_t fallbacks = 0;
+    bool operator==(const FitKey&) const = default;
+  };
   std::shared_ptr<Font> ResolvedFont();
+  TextSettings SettingsFor(float size, bool wrap, float width);
+  // Updates fitScale_ for a rectangle of that size.
+  void Fit(float width, float height);
+  float DrawnSize() const { return fontSize * textScale * fitScale_; }
   const TextLayout& LayoutFor(bool wrap, float width);
   static int PixelSize(float emUnits, const UiFrame& frame);
 
+  FitKey fitKey_;
+  float fitScale_ = 1.f;
   Key key_[2];
   TextLayout layout_[2];  // [0] unwrapped, [1] wrapped at the last width
   bool fontMissingLogged_ = false;

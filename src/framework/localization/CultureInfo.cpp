@@ -2,6 +2,7 @@
 
 #include <unicode/locid.h>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -61,6 +62,15 @@ bool CultureInfo::IsValidName(std::string_view name) {
 CultureInfo CultureInfo::FromName(std::string_view name) {
   if (!IsValidName(name)) return Invariant();
   return CultureInfo(std::string(name));
+}
+
+std::string DashedCultureName(std::string_view platformName) {
+  // Encoding and modifier ("de_DE.UTF-8@euro") are not part of the culture.
+  platformName = platformName.substr(0, platformName.find_first_of(".@"));
+  if (platformName == "C" || platformName == "POSIX") return {};
+  std::string dashed(platformName);
+  std::replace(dashed.begin(), dashed.end(), '_', '-');
+  return dashed;
 }
 
 std::string_view CultureNameForLanguage(std::string_view languageName) {

@@ -26,4 +26,8 @@ class CultureInfo {
 // The fixed culture of a language name ("German" -> "de-DE"); empty when not listed.
 std::string_view CultureNameForLanguage(std::string_view languageName);
 
+// A platform locale name in the dashed form cultures use: "de_DE.UTF-8" and ICU's
+// "de_DE" give "de-DE"; "C" and "POSIX" (no culture at all) give "".
+std::string DashedCultureName(std::string_view platformName);
+
 }  // namespace Talvane::Localization

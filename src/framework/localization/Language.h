@@ -42,9 +42,11 @@ class Language : public ILanguage {
   const std::string& Name() const override { return name; }
   const std::string& TranslatedName() const override { return translatedName; }
   bool RightToLeft() const override { return rightToLeft; }
-  // `cultureInfoName`, or the process's current culture when that is empty.
+  // `cultureInfoName`, or the process's current culture (dashed, "de-DE") when that is empty.
   std::string CultureInfoName() const;
-  // Cached; an unknown or malformed culture gives the invariant culture.
+  // Cached: `cultureInfoName`; when that is empty, the fixed table's culture of the
+  // language's name; failing that, the process's current culture. An unknown or
+  // malformed culture gives the invariant culture.
   CultureInfo GetCultureInfo() const override;
 
   static auto JsonFields() {

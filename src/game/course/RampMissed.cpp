@@ -20,7 +20,9 @@ void RampMissed::OnTriggerEnter(const engine::TriggerContact& other) {
   // the end screen (and its analytics) must come once.
   if (level._endScreen) return;
   if (level._newCarUnlocked) {
-    // A car was reached on the way: its screen comes first, at the next frame.
+    // A car was reached on the way: its screen comes first, at the next frame. The
+    // end screen at once would skip it, and the broken marker never shows again on
+    // this stage: the car the player won (free, the first time) would be lost.
     level._endCountdown = true;
     level._endTime = 0.f;
     return;

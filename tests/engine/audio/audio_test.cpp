@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
 
 #include "engine/Engine.h"
 #include "engine/audio/AudioSource.h"
@@ -143,6 +144,43 @@ TEST(AudioSource, PauseAndGlobalPauseHoldTheTime) {
   s->Stop();
   EXPECT_FALSE(s->isPlaying());
   EXPECT_FLOAT_EQ(s->time(), 0.f);
+}
+
+// The application in the background holds every voice on the device, whatever an
+// advert's own hold does meanwhile, and lets them go when both are over.
+TEST(AudioSystem, TheApplicationInTheBackgroundHoldsEveryVoice) {
+  struct HeldVoices final : AudioBackend {
+    std::map<int, bool> held;
+    int next = 1;
+    bool silent() const override { return true; }
+    int CreateVoice() override { return next++; }
+    void DestroyVoice(int) override {}
+    void Start(int, const std::shared_ptr<const AudioClip>&, float, const VoiceParams&) override {}
+    void Stop(int) override {}
+    void SetPaused(int voice, bool paused) override { held[voice] = paused; }
+    void Update(int, const VoiceParams&) override {}
+  };
+  EngineConfig config;
+  config.contentRoot = RAMPLINE_CONTENT_DIR;
+  Engine engine(std::move(config));
+  RegisterAudioTypes();
+  auto backend = std::make_unique<HeldVoices>();
+  HeldVoices& device = *backend;
+  AudioSystem* system = engine.AddSystem(std::make_unique<AudioSystem>(std::move(backend)));
+  auto* source = engine.CreateObject("Ambient")->AddComponent<AudioSource>();
+  source->playOnAwake = false;
+  source->loop = true;
+  source->clip = AudioWorld::Clip(1.f);
+  source->Play();
+  engine.RunFrame(0.1);
+  engine.SetApplicationPaused(true);
+  ASSERT_EQ(device.held.size(), 1u);
+  EXPECT_TRUE(device.held.begin()->second);
+  system->SetGlobalPause(true);   // an advert starts and ends while away:
+  system->SetGlobalPause(false);  // the sound stays held
+  EXPECT_TRUE(device.held.begin()->second);
+  engine.SetApplicationPaused(false);
+  EXPECT_FALSE(device.held.begin()->second);
 }
 
 TEST(AudioSource, PlayOnEnableStopOnDisableAndOneShots) {

@@ -138,7 +138,7 @@ TEST(SdlInputBridge, FingersGetIdsFromOneAndAreReused) {
   EXPECT_TRUE(reused) << "the freed id 1 goes to the next finger";
 }
 
-TEST(SdlInputBridge, FocusPausesAndCloseQuits) {
+TEST(SdlInputBridge, FocusPausesAndClosingPausesThenQuits) {
   struct Case {
     Uint8 event;
     bool paused;
@@ -152,8 +152,15 @@ TEST(SdlInputBridge, FocusPausesAndCloseQuits) {
     EXPECT_EQ(f.engine->applicationPaused(), c.paused) << static_cast<int>(c.event);
   }
   EXPECT_FALSE(f.engine->quitRequested());
-  f.Feed(WindowEvent(SDL_WINDOWEVENT_CLOSE));
-  EXPECT_TRUE(f.engine->quitRequested());
+  // Closing is leaving: the pause notice (which writes the exit time) comes first.
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  for (const SDL_Event& close : {WindowEvent(SDL_WINDOWEVENT_CLOSE), quit}) {
+    BridgeFixture g;
+    g.Feed(close);
+    EXPECT_TRUE(g.engine->applicationPaused());
+    EXPECT_TRUE(g.engine->quitRequested());
+  }
 }
 
 }  // namespace

@@ -327,21 +327,35 @@ TEST(LocalizationFonts, BracesInsideAndOutsidePlaceholders) {
   EXPECT_EQ(log.Count("Incorrect curly brackets sequence in phrase '{{ok}}'"), 0);
 }
 
-// Cultures come from the language, else from the fixed table; junk gives the invariant.
+// Cultures come from the language, else from the fixed table, else from the device
+// (its locale name in dashed form); junk gives the invariant.
 TEST(LocalizationLanguages, Cultures) {
   struct Case {
     const char* name;
     const char* culture;
+    const char* device;
     const char* expected;
   };
-  const Case cases[] = {{"German", "", "de-DE"},          {"Arabic", "", "ar-SA"},
-                        {"English", "en-GB", "en-GB"},    {"Klingon", "", ""},
-                        {"Turkish", "not a culture", ""}, {"Portuguese", "", "pt-PT"}};
-  Utility::TextUtility::SetCurrentCulture("");
+  const Case cases[] = {
+      {"German", "", "fr_FR.UTF-8", "de-DE"},
+      {"Arabic", "", "en_US", "ar-SA"},
+      {"English", "en-GB", "fr_FR", "en-GB"},
+      {"Klingon", "", "fr_FR.UTF-8@euro", "fr-FR"},
+      {"Klingon", "", "C", ""},
+      {"Klingon", "", "", ""},
+      {"Turkish", "not a culture", "tr_TR", ""},
+      {"Portuguese", "", "pt_BR", "pt-PT"},
+  };
+  const std::string saved = Utility::TextUtility::CurrentCulture();
   for (const Case& c : cases) {
+    Utility::TextUtility::SetCurrentCulture(c.device);
     Language language(c.name, c.name, false, c.culture);
-    EXPECT_EQ(language.GetCultureInfo().Name(), c.expected) << c.name;
+    EXPECT_EQ(language.GetCultureInfo().Name(), c.expected) << c.name << " on " << c.device;
+    if (!*c.culture) {
+      EXPECT_EQ(language.CultureInfoName(), DashedCultureName(c.device));
+    }
   }
+  Utility::TextUtility::SetCurrentCulture(saved);
   EXPECT_EQ(PlatformLanguageFromLocale("de_DE.UTF-8"), "German");
   EXPECT_EQ(PlatformLanguageFromLocale("pt-BR"), "Portuguese");
   EXPECT_EQ(PlatformLanguageFromLocale("zh_TW"), "ChineseTraditional");

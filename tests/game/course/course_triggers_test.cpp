@@ -79,8 +79,9 @@ TEST_F(CourseTriggers, EndTargetWinsOnceAndAVerticalTargetGoes) {
 }
 
 // The car falls off the start ramp: the end screen shows at once, and only once,
-// whichever of its colliders touch the trigger; a car reached on the way keeps its
-// screen, which comes first.
+// whichever of its colliders touch the trigger. A car reached on the way keeps its
+// screen, which comes first: the marker is already broken for this stage, so going
+// straight to the end screen would lose the car the player just won.
 TEST_F(CourseTriggers, RampMissedShowsTheEndScreenOnceAfterAPendingNewCar) {
   for (bool newCar : {false, true}) {
     MakeEngine();
@@ -102,8 +103,9 @@ TEST_F(CourseTriggers, RampMissedShowsTheEndScreenOnceAfterAPendingNewCar) {
       EXPECT_FALSE(level->_endScreen);
       EXPECT_EQ(level->Phase(), "newCarScreen");
       EXPECT_EQ(EventCount("level_end"), 0);
-      level->AddFreeUpgrades();
-      level->ShowEndScreen();
+      level->GiveNewCar(app::VideoResult::Finished);  // claimed on that screen
+      const std::string scene = Constants::GetSceneName(level->StageId());
+      EXPECT_EQ(engine->prefs().GetInt(Constants::SaveKeys::GetCarUnlockedSaveKey(scene, 0, 2)), 1);
       missed->OnTriggerEnter(Touch("Player"));
     }
     EXPECT_TRUE(level->_endScreen);
