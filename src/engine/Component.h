@@ -3,6 +3,7 @@
 // callbacks below; a component whose object is inactive, that is disabled or
 // whose destruction was requested gets no frame, step or contact callbacks.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "engine/Contact.h"
@@ -26,11 +27,14 @@ class Component : public Object {
   virtual void OnDisable() {}
   // Once, before the component's first frame or physics step.
   virtual void OnFirstFrame() {}
-  virtual void OnFrame() {}
+  // The defaults note that the component has no use for the callback, so the
+  // loop stops visiting it for that one (a scene holds thousands of components,
+  // few of which act every frame).
+  virtual void OnFrame() { unusedCallbacks_ |= kCallsFrame; }
   // Every fixed step (0.02 s of scaled time), before the physics world steps.
-  virtual void OnPhysicsStep() {}
+  virtual void OnPhysicsStep() { unusedCallbacks_ |= kCallsStep; }
   // After every canvas and camera moved: for followers (cameras) that must see final positions.
-  virtual void OnLateFrame() {}
+  virtual void OnLateFrame() { unusedCallbacks_ |= kCallsLateFrame; }
   virtual void OnContactBegin(const Contact& /*contact*/) {}
   virtual void OnTriggerEnter(const TriggerContact& /*other*/) {}
   virtual void OnTriggerExit(const TriggerContact& /*other*/) {}
@@ -65,6 +69,13 @@ class Component : public Object {
   bool started_ = false;     // OnFirstFrame ran
   bool enableNotified_ = false;  // OnEnable ran without a matching OnDisable
   size_t liveIndex_ = static_cast<size_t>(-1);  // slot in the engine's component list
+  // The engine's per-callback lists (frame, step, late frame, not yet started):
+  // this component's slot in each, or npos once it left that list.
+  enum : uint8_t { kCallsFrame = 1, kCallsStep = 2, kCallsLateFrame = 4 };
+  static constexpr size_t kCallbackLists = 4;
+  size_t callbackSlot_[kCallbackLists] = {static_cast<size_t>(-1), static_cast<size_t>(-1),
+                                          static_cast<size_t>(-1), static_cast<size_t>(-1)};
+  uint8_t unusedCallbacks_ = 0;  // kCalls* bits of the default callbacks that ran
 };
 
 }  // namespace rampline::engine

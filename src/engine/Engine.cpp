@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/ComponentRegistry.h"
 #include "engine/EngineLog.h"
@@ -65,19 +66,50 @@ Engine* Engine::Current() { return gCurrent; }
 // ---------------------------------------------------------------------------
 // Component bookkeeping
 
+size_t Engine::NewTypeSlot() {
+  static std::atomic<size_t> next{0};
+  return next++;
+}
+
 void Engine::RegisterComponent(Component& component) {
-  ++componentGeneration_;
   component.liveIndex_ = live_.size();
   live_.push_back(&component);
+  for (size_t list = 0; list < Component::kCallbackLists; ++list) {
+    component.callbackSlot_[list] = callbacks_[list].size();
+    callbacks_[list].push_back(&component);
+  }
+  for (const auto& index : typeIndex_) {
+    if (index && index->matches(component)) index->items.push_back(&component);
+  }
 }
 
 void Engine::ForgetComponent(Component& component) {
-  ++componentGeneration_;
   if (component.liveIndex_ < live_.size() && live_[component.liveIndex_] == &component) {
     live_[component.liveIndex_] = nullptr;
     liveHasHoles_ = true;
   }
   component.liveIndex_ = static_cast<size_t>(-1);
+  for (size_t list = 0; list < Component::kCallbackLists; ++list) {
+    const size_t slot = component.callbackSlot_[list];
+    if (slot < callbacks_[list].size() && callbacks_[list][slot] == &component) {
+      DropCallback(list, slot);
+    }
+  }
+  for (const auto& index : typeIndex_) {
+    if (!index || !index->matches(component)) continue;
+    auto it = std::find(index->items.rbegin(), index->items.rend(), &component);
+    if (it != index->items.rend()) {
+      *it = nullptr;
+      index->hasHoles = true;
+    }
+  }
+}
+
+void Engine::DropCallback(size_t list, size_t slot) {
+  Component* c = callbacks_[list][slot];
+  c->callbackSlot_[list] = static_cast<size_t>(-1);
+  callbacks_[list][slot] = nullptr;
+  callbackHoles_[list] = true;
 }
 
 int Engine::componentCount() const {
@@ -85,19 +117,44 @@ int Engine::componentCount() const {
 }
 
 void Engine::CompactComponents() {
-  if (!liveHasHoles_) return;
-  std::erase(live_, nullptr);
-  for (size_t i = 0; i < live_.size(); ++i) live_[i]->liveIndex_ = i;
-  liveHasHoles_ = false;
+  if (liveHasHoles_) {
+    std::erase(live_, nullptr);
+    for (size_t i = 0; i < live_.size(); ++i) live_[i]->liveIndex_ = i;
+    liveHasHoles_ = false;
+  }
+  for (size_t list = 0; list < Component::kCallbackLists; ++list) {
+    if (!callbackHoles_[list]) continue;
+    std::erase(callbacks_[list], nullptr);
+    for (size_t i = 0; i < callbacks_[list].size(); ++i) callbacks_[list][i]->callbackSlot_[list] = i;
+    callbackHoles_[list] = false;
+  }
+  for (const auto& index : typeIndex_) {
+    if (!index || !index->hasHoles) continue;
+    std::erase(index->items, nullptr);
+    index->hasHoles = false;
+  }
 }
 
+namespace {
+
+// IsActiveAndEnabled, inline for the loop's walks.
+bool Runs(const Component& c, const SceneObject& owner) {
+  return c.enabled() && !c.IsDestroyRequested() && owner.activeInHierarchy();
+}
+
+}  // namespace
+
 template <class F>
-void Engine::ForEachLiveComponent(F&& f) {
+void Engine::ForEachCallback(size_t list, uint8_t unusedBit, F&& call) {
   // Components added during the walk wait for the next one.
-  const size_t count = live_.size();
+  std::vector<Component*>& callers = callbacks_[list];
+  const size_t count = callers.size();
   for (size_t i = 0; i < count; ++i) {
-    Component* c = live_[i];
-    if (c && c->IsActiveAndEnabled()) f(*c);
+    Component* c = callers[i];
+    if (!c || !c->started_ || !c->created_ || !Runs(*c, *c->owner_)) continue;
+    call(*c);
+    // The default callback ran: this component never needs it.
+    if (callers[i] == c && (c->unusedCallbacks_ & unusedBit)) DropCallback(list, i);
   }
 }
 
@@ -152,6 +209,7 @@ SceneObject* Engine::CreateObject(std::string name, SceneObject* parent) {
   SceneObject* raw = object.get();
   if (parent) {
     raw->parent_ = parent;
+    raw->transform_.InvalidateWorld();
     parent->children_.push_back(std::move(object));
     raw->UpdateActiveInHierarchy(parent->activeInHierarchy());
   } else {
@@ -173,6 +231,7 @@ SceneObject* Engine::Instantiate(const Template& source, SceneObject* parent) {
   SceneObject* raw = copy.get();
   if (parent) {
     raw->parent_ = parent;
+    raw->transform_.InvalidateWorld();
     parent->children_.push_back(std::move(copy));
     raw->UpdateActiveInHierarchy(parent->activeInHierarchy());
   } else {
@@ -194,6 +253,7 @@ SceneObject* Engine::Instantiate(const Template& source, const Vec3& position, c
   SceneObject* raw = copy.get();
   if (parent) {
     raw->parent_ = parent;
+    raw->transform_.InvalidateWorld();
     parent->children_.push_back(std::move(copy));
     raw->UpdateActiveInHierarchy(parent->activeInHierarchy());
   } else {
@@ -207,6 +267,7 @@ SceneObject* Engine::Instantiate(const Template& source, const Vec3& position, c
 void Engine::AdoptRoot(std::unique_ptr<SceneObject> root, Scene& scene) {
   SceneObject* raw = root.get();
   raw->parent_ = nullptr;
+  raw->transform_.InvalidateWorld();
   raw->scene_ = &scene;
   scene.roots_.push_back(std::move(root));
   raw->UpdateActiveInHierarchy(true);
@@ -298,6 +359,7 @@ void Engine::DestroyComponentNow(Component& component) {
   SceneObject& owner = component.sceneObject();
   ForgetComponent(component);
   std::erase_if(owner.components_, [&component](const auto& p) { return p.get() == &component; });
+  ++owner.componentsVersion_;
 }
 
 void Engine::ProcessDestroys() {
@@ -484,13 +546,14 @@ SceneObject* Engine::FindByPath(std::string_view path) {
 // The loop
 
 void Engine::StartPending() {
-  const size_t count = live_.size();
+  std::vector<Component*>& pending = callbacks_[kUnstartedList];
+  const size_t count = pending.size();
   for (size_t i = 0; i < count; ++i) {
-    Component* c = live_[i];
-    if (c && !c->started_ && c->IsActiveAndEnabled()) {
-      c->started_ = true;
-      c->OnFirstFrame();
-    }
+    Component* c = pending[i];
+    if (!c || !c->created_ || !Runs(*c, *c->owner_)) continue;
+    c->started_ = true;
+    DropCallback(kUnstartedList, i);
+    c->OnFirstFrame();
   }
 }
 
@@ -498,9 +561,7 @@ void Engine::RunFixedSteps(int steps) {
   for (int i = 0; i < steps; ++i) {
     time_.BeginFixedStep();
     StartPending();
-    ForEachLiveComponent([](Component& c) {
-      if (c.started_) c.OnPhysicsStep();
-    });
+    ForEachCallback(kStepList, Component::kCallsStep, [](Component& c) { c.OnPhysicsStep(); });
     ForEachSystem([&](EngineSystem& s) { s.FixedStep(*this, Time::kFixedDeltaTime); });
     time_.EndFixedStep();
   }
@@ -521,13 +582,10 @@ void Engine::RunFrame(double realDeltaSeconds) {
   input_.BeginFrame(time_.unscaledDeltaTime());
   RunFixedSteps(steps);
   StartPending();
-  ForEachLiveComponent([](Component& c) {
-    if (c.started_) c.OnFrame();
-  });
+  ForEachCallback(kFrameList, Component::kCallsFrame, [](Component& c) { c.OnFrame(); });
   routines_.RunFramePhase();
-  ForEachLiveComponent([](Component& c) {
-    if (c.started_) c.OnLateFrame();
-  });
+  ForEachCallback(kLateFrameList, Component::kCallsLateFrame,
+                  [](Component& c) { c.OnLateFrame(); });
   ForEachSystem([&](EngineSystem& s) { s.LateFrame(*this); });
   RunLateWork();
   ForEachSystem([&](EngineSystem& s) { s.Render(*this); });
@@ -545,7 +603,7 @@ void Engine::SetApplicationPaused(bool paused) {
   if (paused_ == paused) return;
   paused_ = paused;
   if (paused) input_.ReleaseAll();
-  for (const auto& s : systems_) s->ApplicationPaused(*this, paused);
+  ForEachSystem([&](EngineSystem& s) { s.ApplicationPaused(*this, paused); });
   const size_t count = live_.size();
   for (size_t i = 0; i < count; ++i) {
     Component* c = live_[i];

@@ -126,23 +126,23 @@ class Engine {
   }
   void ForEachRoot(const std::function<void(SceneObject&)>& visit);
   // Every live component of type T, active or not, in creation order, from an index
-  // rebuilt only when components come or go: for systems that look every frame.
+  // kept current as components come and go: for systems that look every frame.
   template <class T>
   std::vector<T*> ComponentsOfType() {
-    TypeIndex& index = typeIndex_[std::type_index(typeid(T))];
-    if (index.generation != componentGeneration_) {
-      index.items.clear();
-      for (Component* c : live_) {
-        if (c && dynamic_cast<T*>(c)) index.items.push_back(c);
-      }
-      index.generation = componentGeneration_;
-    }
     std::vector<T*> out;
-    out.reserve(index.items.size());
-    for (Component* c : index.items) {
-      if (!c->IsDestroyRequested()) out.push_back(static_cast<T*>(c));
-    }
+    ForEachComponentOfType<T>([&out](T& c) { out.push_back(&c); });
     return out;
+  }
+  // The same components without building a list; those added during the walk wait
+  // for the next one, those destroyed during it are skipped.
+  template <class T, class F>
+  void ForEachComponentOfType(F&& visit) {
+    TypeIndex& index = IndexOf<T>();
+    const size_t count = index.items.size();
+    for (size_t i = 0; i < count; ++i) {
+      Component* c = index.items[i];
+      if (c && !c->IsDestroyRequested()) visit(*static_cast<T*>(c));
+    }
   }
 
   // Systems.
@@ -200,8 +200,6 @@ class Engine {
   void UnloadScene(Scene& scene);
   void AdoptRoot(std::unique_ptr<SceneObject> root, Scene& scene);
   void CompactComponents();
-  template <class F>
-  void ForEachLiveComponent(F&& f);
   // By index: a system may add another (a lazily made helper) while the list is walked,
   // which would move the list under a range loop. One added now runs in this pass too.
   template <class F>
@@ -225,12 +223,42 @@ class Engine {
   std::shared_ptr<SceneLoadOperation> pendingLoad_;
 
   std::vector<Component*> live_;  // every attached component, in creation order
+  // Per type asked for: the live components of that type, in creation order (null
+  // where one went, until the end of the frame).
   struct TypeIndex {
-    uint64_t generation = 0;
+    bool (*matches)(const Component&) = nullptr;
     std::vector<Component*> items;
+    bool hasHoles = false;
   };
-  std::unordered_map<std::type_index, TypeIndex> typeIndex_;
-  uint64_t componentGeneration_ = 1;  // bumps whenever a component is added or removed
+  static size_t NewTypeSlot();
+  template <class T>
+  static size_t TypeSlot() {
+    static const size_t slot = NewTypeSlot();
+    return slot;
+  }
+  template <class T>
+  TypeIndex& IndexOf() {
+    const size_t slot = TypeSlot<T>();
+    if (slot >= typeIndex_.size()) typeIndex_.resize(slot + 1);
+    if (!typeIndex_[slot]) {
+      auto index = std::make_unique<TypeIndex>();
+      index->matches = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+      for (Component* c : live_) {
+        if (c && index->matches(*c)) index->items.push_back(c);
+      }
+      typeIndex_[slot] = std::move(index);
+    }
+    return *typeIndex_[slot];
+  }
+  std::vector<std::unique_ptr<TypeIndex>> typeIndex_;  // by TypeSlot
+  // Subsets of live_ in the same order: components that may want a frame, a
+  // physics step or a late frame, and those not started yet (null where one left).
+  enum CallbackList : size_t { kFrameList, kStepList, kLateFrameList, kUnstartedList };
+  std::vector<Component*> callbacks_[Component::kCallbackLists];
+  bool callbackHoles_[Component::kCallbackLists] = {};
+  void DropCallback(size_t list, size_t slot);
+  template <class F>
+  void ForEachCallback(size_t list, uint8_t unusedBit, F&& call);
   bool liveHasHoles_ = false;
   std::vector<Handle<SceneObject>> destroyQueue_;
   std::vector<Handle<Component>> componentDestroyQueue_;

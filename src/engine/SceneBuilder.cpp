@@ -133,6 +133,7 @@ void SceneBuilder::ReadObjectKeys(const Json& d, SceneObject& object, bool isTem
         LoadContext::PathScope item(ctx_, i);
         auto child = BuildObject(value[i]);
         child->parent_ = &object;
+        child->transform_.InvalidateWorld();
         object.children_.push_back(std::move(child));
       }
     } else if (key == "template" && isTemplateCopy) {

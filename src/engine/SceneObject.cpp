@@ -76,6 +76,7 @@ void SceneObject::SetParent(SceneObject* newParent, bool keepWorld) {
   if (!self) return;  // a detached object is placed by the engine, not here
 
   parent_ = newParent;
+  transform_.InvalidateWorld();
   if (newParent) {
     scene_ = nullptr;
     newParent->children_.push_back(std::move(self));
@@ -156,6 +157,7 @@ Component* SceneObject::AttachComponent(std::unique_ptr<Component> component, st
   raw->owner_ = this;
   if (!typeName.empty()) raw->typeName_ = std::move(typeName);
   components_.push_back(std::move(component));
+  ++componentsVersion_;
   engine_->RegisterComponent(*raw);
   if (activeInHierarchy_) engine_->ActivateSubtree(*this);  // creates just the new one
   return raw;

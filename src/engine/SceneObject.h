@@ -1,6 +1,7 @@
 #pragma once
 // A node of a scene: name, tag, layer, active flag, transform, components and
 // child objects (owned). Created through Engine::CreateObject or Instantiate.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -65,6 +66,8 @@ class SceneObject final : public Object {
   }
   Component* AttachComponent(std::unique_ptr<Component> component, std::string typeName);
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Changes whenever a component is attached or removed (for look-ups that remember).
+  uint32_t componentsVersion() const { return componentsVersion_; }
 
   template <class T>
   T* GetComponent() const {
@@ -135,6 +138,7 @@ class SceneObject final : public Object {
   SceneObject* parent_ = nullptr;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
+  uint32_t componentsVersion_ = 0;
   std::vector<std::unique_ptr<SceneObject>> children_;
 };
 

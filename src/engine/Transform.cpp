@@ -24,26 +24,30 @@ void Transform::SetLocalScale(const Vec3& s) {
   Touch();
 }
 
-Mat4 Transform::localToWorldMatrix() const {
-  Mat4 local = glm::translate(Mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
-               glm::scale(Mat4(1.f), localScale_);
-  const Transform* p = parent();
-  return p ? p->localToWorldMatrix() * local : local;
+void Transform::InvalidateWorld() {
+  if (worldDirty_) return;
+  worldDirty_ = true;
+  for (const auto& child : owner_->children()) child->transform_.InvalidateWorld();
+}
+
+void Transform::RefreshWorld() const {
+  const Mat4 local = glm::translate(Mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
+                     glm::scale(Mat4(1.f), localScale_);
+  if (const Transform* p = parent()) {
+    world_ = p->localToWorldMatrix() * local;
+    worldRotation_ = p->rotation() * localRotation_;
+    worldScale_ = p->lossyScale() * localScale_;
+  } else {
+    world_ = local;
+    worldRotation_ = localRotation_;
+    worldScale_ = localScale_;
+  }
+  worldDirty_ = false;
 }
 
 Vec3 Transform::position() const {
   const Transform* p = parent();
   return p ? p->TransformPoint(localPosition_) : localPosition_;
-}
-
-Quat Transform::rotation() const {
-  const Transform* p = parent();
-  return p ? p->rotation() * localRotation_ : localRotation_;
-}
-
-Vec3 Transform::lossyScale() const {
-  const Transform* p = parent();
-  return p ? p->lossyScale() * localScale_ : localScale_;
 }
 
 void Transform::SetPosition(const Vec3& world) {

@@ -26,9 +26,15 @@ class Transform {
   void SetLocalScale(const Vec3& s);
 
   Vec3 position() const;
-  Quat rotation() const;
+  Quat rotation() const {
+    if (worldDirty_) RefreshWorld();
+    return worldRotation_;
+  }
   Vec3 eulerAngles() const { return EulerDegreesFromQuat(rotation()); }
-  Vec3 lossyScale() const;
+  Vec3 lossyScale() const {
+    if (worldDirty_) RefreshWorld();
+    return worldScale_;
+  }
   void SetPosition(const Vec3& world);
   void SetRotation(const Quat& world);
   void SetEulerAngles(const Vec3& euler) { SetRotation(QuatFromEulerDegrees(euler)); }
@@ -38,7 +44,10 @@ class Transform {
   Vec3 right() const { return rotation() * kVec3Right; }
   Vec3 up() const { return rotation() * kVec3Up; }
 
-  Mat4 localToWorldMatrix() const;
+  Mat4 localToWorldMatrix() const {
+    if (worldDirty_) RefreshWorld();
+    return world_;
+  }
   Mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
   Vec3 TransformPoint(const Vec3& local) const;
   Vec3 InverseTransformPoint(const Vec3& world) const;
@@ -56,14 +65,30 @@ class Transform {
   uint64_t version() const;
 
  private:
-  void Touch() { ++localVersion_; }
+  void Touch() {
+    ++localVersion_;
+    InvalidateWorld();
+  }
+  // This transform's and its subtree's world placement must be derived again (a
+  // local value or the parent changed).
+  void InvalidateWorld();
+  void RefreshWorld() const;
 
   SceneObject* owner_;
   Vec3 localPosition_{0.f, 0.f, 0.f};
   Quat localRotation_{1.f, 0.f, 0.f, 0.f};
   Vec3 localScale_{1.f, 1.f, 1.f};
   uint64_t localVersion_ = 0;
+  // The world placement, derived on demand from the parent's (the same products in
+  // the same order as deriving it up the chain each time). A clean transform always
+  // has a clean parent, so invalidation stops at the first transform already dirty.
+  mutable bool worldDirty_ = true;
+  mutable Mat4 world_{1.f};
+  mutable Quat worldRotation_{1.f, 0.f, 0.f, 0.f};
+  mutable Vec3 worldScale_{1.f, 1.f, 1.f};
   friend class SceneObject;
+  friend class Engine;
+  friend class SceneBuilder;
 };
 
 }  // namespace rampline::engine

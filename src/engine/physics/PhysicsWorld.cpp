@@ -46,6 +46,8 @@ PhysicsWorld::~PhysicsWorld() {
 
 PhysicsWorld* PhysicsWorld::Get(Engine& engine) { return engine.GetSystem<PhysicsWorld>(); }
 
+btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() { return bullet_->world; }
+
 void PhysicsWorld::Shutdown(Engine& /*engine*/) {
   pendingExits_.clear();
   pairs_.clear();

@@ -26,6 +26,7 @@
 #include "engine/physics/WheelCollider.h"
 
 class btCollisionObject;
+class btDiscreteDynamicsWorld;
 class btTransform;
 
 namespace rampline::engine {
@@ -89,6 +90,8 @@ class PhysicsWorld : public EngineSystem {
 
   // Steps run so far (for tests and tools).
   int64_t stepCount() const { return stepCount_; }
+  // The Bullet world underneath: benchmarks measure Bullet alone on the same course.
+  btDiscreteDynamicsWorld& bulletWorld();
 
  private:
   friend class Rigidbody;

@@ -29,7 +29,7 @@ FrameScene FrameScene::Gather(Engine& engine) {
                    });
   for (MeshRenderer* r : engine.ComponentsOfType<MeshRenderer>()) {
     if (!r->IsActiveAndEnabled()) continue;
-    const MeshFilter* filter = r->sceneObject().GetComponent<MeshFilter>();
+    const MeshFilter* filter = r->filter();
     if (!filter) continue;
     MeshPtr mesh = filter->sharedMesh();
     if (!mesh || mesh->subMeshes.empty()) continue;

@@ -16,6 +16,9 @@ class MeshFilter : public Component {
 
   // The geometry to draw, or null when there is none.
   MeshPtr sharedMesh() const { return mesh ? MeshPtr(mesh) : PrimitiveMesh(primitive); }
+  // Whether sharedMesh() has sub-meshes to draw, without building or copying it
+  // (every primitive, None included, is one sub-mesh).
+  bool HasSubMeshes() const { return mesh ? !mesh->subMeshes.empty() : true; }
   void SetMesh(std::shared_ptr<Mesh> m) { mesh = std::move(m); }
   void SetPrimitive(PrimitiveType type) {
     primitive = type;

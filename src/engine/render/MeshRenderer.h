@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/SceneObject.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
 
 namespace rampline::engine::render {
 
@@ -39,7 +41,20 @@ class MeshRenderer : public Component {
     return *materials[index];
   }
 
+  // The object's MeshFilter, remembered until the object's components change:
+  // every frame asks, and a search through the components for it is not free.
+  const MeshFilter* filter() const {
+    const SceneObject& o = sceneObject();
+    if (filterVersion_ != o.componentsVersion() || (filter_ && filter_->IsDestroyRequested())) {
+      filter_ = o.GetComponent<MeshFilter>();
+      filterVersion_ = o.componentsVersion();
+    }
+    return filter_;
+  }
+
  private:
+  mutable const MeshFilter* filter_ = nullptr;
+  mutable uint32_t filterVersion_ = ~uint32_t{0};
   std::vector<const Material*> owned_;  // the copies material() made, per slot
 };
 

@@ -10,24 +10,22 @@ namespace rampline::engine::render {
 
 void NullBackend::DrawFrame(Engine& engine, const RenderSettings& /*settings*/) {
   // Counts what the GL backend would draw without building its draw list: a headless
-  // frame must stay cheap (no matrices, no material look-ups).
+  // frame must stay cheap (no matrices, no material or mesh look-ups).
   stats_ = FrameStats{};
-  for (Camera* c : engine.ComponentsOfType<Camera>()) {
-    if (c->IsActiveAndEnabled()) ++stats_.cameras;
-  }
+  engine.ForEachComponentOfType<Camera>([this](Camera& c) {
+    if (c.IsActiveAndEnabled()) ++stats_.cameras;
+  });
   if (stats_.cameras == 0) return;
   int meshes = 0;
-  for (MeshRenderer* r : engine.ComponentsOfType<MeshRenderer>()) {
-    if (!r->IsActiveAndEnabled()) continue;
-    const MeshFilter* filter = r->sceneObject().GetComponent<MeshFilter>();
-    if (!filter) continue;
-    const MeshPtr mesh = filter->sharedMesh();
-    if (mesh && !mesh->subMeshes.empty()) ++meshes;
-  }
+  engine.ForEachComponentOfType<MeshRenderer>([&meshes](MeshRenderer& r) {
+    if (!r.IsActiveAndEnabled()) return;
+    const MeshFilter* filter = r.filter();
+    if (filter && filter->HasSubMeshes()) ++meshes;
+  });
   stats_.meshesDrawn = meshes * stats_.cameras;
-  for (ParticleSystem* p : engine.ComponentsOfType<ParticleSystem>()) {
-    if (p->IsActiveAndEnabled()) stats_.particlesDrawn += p->particleCount() * stats_.cameras;
-  }
+  engine.ForEachComponentOfType<ParticleSystem>([this](ParticleSystem& p) {
+    if (p.IsActiveAndEnabled()) stats_.particlesDrawn += p.particleCount() * stats_.cameras;
+  });
 }
 
 }  // namespace rampline::engine::render

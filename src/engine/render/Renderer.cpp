@@ -16,9 +16,9 @@ Renderer* Renderer::Of(Engine& engine) { return engine.GetSystem<Renderer>(); }
 
 void Renderer::LateFrame(Engine& engine) {
   const float dt = engine.time().deltaTime();
-  for (ParticleSystem* p : engine.ComponentsOfType<ParticleSystem>()) {
-    if (p->IsActiveAndEnabled()) p->Simulate(dt);
-  }
+  engine.ForEachComponentOfType<ParticleSystem>([dt](ParticleSystem& p) {
+    if (p.IsActiveAndEnabled()) p.Simulate(dt);
+  });
 }
 
 void Renderer::Render(Engine& engine) { backend_->DrawFrame(engine, settings_); }
