@@ -247,7 +247,7 @@ def main_menu():
                           plain("Count", " X9", (116, 0), (200, 90), 60, WHITE, "MiddleLeft", id="targetCount",
                                 pivot=(0, 0.5), shadow=True)])),
         # Pulses in real time, so it breathes while the menu holds the game clock at 0.
-        obj("TapToStart", [rect((0, 40), (1000, 110)), text("", 80, shadow=True),
+        obj("TapToStart", [rect((0, 40), (1000, 110)), text("", 80, shadow=True, fit=True),
                            localized("menu.tap_to_start"), {"type": "PulsingScript"}]),
         obj("Hint", [rect((0, -90), (96, 96)), image("hand", raycast=False)]),
         obj("CrossPromo", [rect((-330, 620), (300, 300), (0.5, 0))], id="crossPromo"),
