@@ -81,7 +81,8 @@ void UpdateButtonScript::BuyUpgrade() {
   const int cash = prefs.GetInt(Keys::Cash, 0);
   const int price = PriceForLevel(level);
   app::AppService* service = app::AppService::Instance();
-  if (cash - price < 0) {
+  // Not cash - price < 0: a stored cash near the bottom of int would wrap.
+  if (cash < price) {
     if (service && service->VideoAdReady(app::AdVariant::FREE_UPGRADE)) {
       engine::Handle<UpdateButtonScript> self(this);
       service->ShowVideoAd(app::AdVariant::FREE_UPGRADE, [self](app::VideoResult result) {
