@@ -48,6 +48,7 @@ class AudioSystem : public EngineSystem {
 
   std::unique_ptr<AudioBackend> backend_;
   std::vector<Handle<AudioSource>> sources_;
+  std::vector<Handle<AudioSource>> snapshot_;  // LateFrame's walk
   float globalVolume_ = 1.f;
   bool globalPause_ = false;
   Vec3 lastListenerPos_{0.f};
