@@ -530,15 +530,22 @@ void GlBackend::DrawCamera(Camera& camera, const FrameScene& frame, const Render
   opaque_.clear();
   transparent_.clear();
   const Frustum viewVolume(viewProj);
+  const Frustum shadowVolume(lightViewProj);
   for (const DrawItem& item : frame.items) {
-    if (!viewVolume.MayContain(MeshFor(item.mesh).bounds, item.model)) {
+    const LocalBounds& bounds = MeshFor(item.mesh).bounds;
+    if (!viewVolume.MayContain(bounds, item.model)) {
       ++stats_.meshesCulled;
       continue;
     }
     ++stats_.meshesDrawn;
     const float distance = glm::distance(Vec3(item.model[3]), eye);
+    // Wholly outside the shadow map's volume every lookup would read "lit": the
+    // shader is spared them.
+    const bool receives = shadows && item.renderer->receiveShadows &&
+                          shadowVolume.MayContain(bounds, item.model);
     for (size_t i = 0; i < item.mesh->subMeshes.size(); ++i) {
-      (item.materials[i]->transparent ? transparent_ : opaque_).push_back({&item, i, distance});
+      (item.materials[i]->transparent ? transparent_ : opaque_)
+          .push_back({&item, i, distance, receives});
     }
   }
   // Opaque front to back: nearer surfaces fill the depth buffer first, and the
@@ -547,7 +554,7 @@ void GlBackend::DrawCamera(Camera& camera, const FrameScene& frame, const Render
     return a.distance < b.distance;
   });
   glDisable(GL_BLEND);
-  for (const PendingDraw& p : opaque_) DrawMesh(*p.item, p.sub, shadows);
+  for (const PendingDraw& p : opaque_) DrawMesh(*p.item, p.sub, p.receivesShadows);
   if (camera.clearFlags == CameraClearFlags::Skybox) {
     // At the far plane, shaded only where no opaque mesh is.
     DrawSky(viewProj, eye, settings);
@@ -563,7 +570,7 @@ void GlBackend::DrawCamera(Camera& camera, const FrameScene& frame, const Render
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const PendingDraw& p : transparent_) DrawMesh(*p.item, p.sub, shadows);
+    for (const PendingDraw& p : transparent_) DrawMesh(*p.item, p.sub, p.receivesShadows);
     glDepthMask(GL_TRUE);
   }
   glFrontFace(GL_CCW);
@@ -571,7 +578,7 @@ void GlBackend::DrawCamera(Camera& camera, const FrameScene& frame, const Render
   glBindVertexArray(0);
 }
 
-void GlBackend::DrawMesh(const DrawItem& item, size_t sub, bool shadows) {
+void GlBackend::DrawMesh(const DrawItem& item, size_t sub, bool receivesShadows) {
   const Material& m = *item.materials[sub];
   SetMat4(mesh_.U("uModel"), item.model);
   const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(item.model));
@@ -584,7 +591,7 @@ void GlBackend::DrawMesh(const DrawItem& item, size_t sub, bool shadows) {
     glUniform1i(mesh_.U("uLit"), m.shader == ShaderKind::Lit ? 1 : 0);
     meshState_.material = &m;
   }
-  const int receives = shadows && item.renderer->receiveShadows ? 1 : 0;
+  const int receives = receivesShadows ? 1 : 0;
   if (meshState_.shadows != receives) {
     glUniform1i(mesh_.U("uShadows"), receives);
     meshState_.shadows = receives;

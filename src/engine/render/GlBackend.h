@@ -84,7 +84,7 @@ class GlBackend final : public RenderBackend {
   void DrawCamera(Camera& camera, const FrameScene& frame, const RenderSettings& settings,
                   const Mat4& lightViewProj, bool shadows);
   void DrawSky(const Mat4& viewProj, const Vec3& eye, const RenderSettings& settings);
-  void DrawMesh(const DrawItem& item, size_t sub, bool shadows);
+  void DrawMesh(const DrawItem& item, size_t sub, bool receivesShadows);
   void DrawParticles(const FrameScene& frame, const Mat4& view, const Mat4& viewProj,
                      const RenderSettings& settings, const Vec3& eye);
   void DrawUi(Engine& engine, int width, int height);
@@ -115,6 +115,7 @@ class GlBackend final : public RenderBackend {
     const DrawItem* item;
     size_t sub;
     float distance;
+    bool receivesShadows;
   };
   std::vector<PendingDraw> opaque_, transparent_;
   MeshState meshState_;
