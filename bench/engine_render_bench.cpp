@@ -55,6 +55,7 @@ void DemoFrame(benchmark::State& state, RendererMode mode) {
   }
   state.counters["meshes"] = renderer->lastFrameStats().meshesDrawn;
   state.counters["particles"] = renderer->lastFrameStats().particlesDrawn;
+  state.counters["drawCalls"] = renderer->lastFrameStats().drawCalls;
 }
 
 void BM_DemoFrameOffscreenGl(benchmark::State& state) { DemoFrame(state, RendererMode::Offscreen); }

@@ -6,6 +6,11 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
 #include "GameAssembly.h"
 #include "engine/Engine.h"
 #include "engine/EngineLog.h"
@@ -13,6 +18,21 @@
 #include "engine/render/Renderer.h"
 #include "engine/physics/WheelCollider.h"
 #include "game/level/GameControllerScript.h"
+
+namespace {
+
+// Every allocation through operator new, so that a frame's count can be reported
+// (the standard operator delete frees what malloc gave).
+std::atomic<long> gAllocations{0};
+
+}  // namespace
+
+// Out of line, so the compiler never pairs the malloc inside with a sized delete.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
 
 namespace {
 
@@ -59,8 +79,11 @@ void BM_LevelFrameRunning(benchmark::State& state) {
     return;
   }
   int frames = 0;
+  long allocations = 0;
   for (auto _ : state) {
+    const long before = gAllocations.load(std::memory_order_relaxed);
     e->RunFrame(1.0 / 60.0);
+    allocations += gAllocations.load(std::memory_order_relaxed) - before;
     // A run lasts a few hundred frames; start again when it ends so every frame drives.
     if (++frames % 600 == 0) {
       state.PauseTiming();
@@ -68,6 +91,7 @@ void BM_LevelFrameRunning(benchmark::State& state) {
       state.ResumeTiming();
     }
   }
+  state.counters["allocs/frame"] = static_cast<double>(allocations) / std::max(frames, 1);
 }
 BENCHMARK(BM_LevelFrameRunning)->Unit(benchmark::kMicrosecond);
 
@@ -137,6 +161,9 @@ void BM_LevelFrameOffscreenGl(benchmark::State& state) {
   }
   const auto& stats = renderer->lastFrameStats();
   state.counters["meshes"] = stats.meshesDrawn;
+  state.counters["culled"] = stats.meshesCulled;
+  state.counters["casterCulled"] = stats.shadowCastersCulled;
+  state.counters["drawCalls"] = stats.drawCalls;
   state.counters["uiBatches"] = stats.uiBatches;
 }
 BENCHMARK(BM_LevelFrameOffscreenGl)->Unit(benchmark::kMillisecond)->MinTime(3.0);

@@ -86,11 +86,14 @@ void AudioSystem::LateFrame(Engine& engine) {
   hasListenerPos_ = true;
 
   std::erase_if(sources_, [](const Handle<AudioSource>& h) { return !h; });
-  const std::vector<Handle<AudioSource>> snapshot = sources_;
-  for (const auto& h : snapshot) {
+  // A copy to walk: an update may stop a source, and stopping may remove it. The
+  // copy keeps its storage from frame to frame.
+  snapshot_.assign(sources_.begin(), sources_.end());
+  for (const auto& h : snapshot_) {
     if (AudioSource* s = h.get())
       UpdateSource(*s, dt, worldToListener, listenerPos, listenerVelocity);
   }
+  snapshot_.clear();
 }
 
 void AudioSystem::UpdateSource(AudioSource& s, float dt, const Mat4& worldToListener,

@@ -51,6 +51,7 @@ class AudioSystem : public EngineSystem {
 
   std::unique_ptr<AudioBackend> backend_;
   std::vector<Handle<AudioSource>> sources_;
+  std::vector<Handle<AudioSource>> snapshot_;  // LateFrame's walk
   float globalVolume_ = 1.f;
   bool globalPause_ = false;
   bool backgrounded_ = false;  // the application is paused

@@ -59,9 +59,10 @@ bool RayBox(const btBoxShape& box, const btTransform& placement, const btVector3
 
 // Records the broadphase candidates of a ray and lets Bullet test none of them.
 struct RayCandidates : btCollisionWorld::RayResultCallback {
-  mutable std::vector<const btCollisionObject*> objects;
+  explicit RayCandidates(std::vector<const btCollisionObject*>& into) : objects(&into) {}
+  std::vector<const btCollisionObject*>* objects;
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    objects->push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
     return false;
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult&, bool) override { return 1.f; }
@@ -142,19 +143,16 @@ btTransform PhysicsWorld::ShapeTransform(const Collider& c, const btCollisionObj
 bool PhysicsWorld::RaycastFiltered(const Vec3& from, const Vec3& to, const QueryFilter& filter,
                                    std::vector<RaycastHit>& hits, bool nearestOnly) {
   EnsureStructure();
-  RayCandidates candidates;
+  scratchCandidates_.clear();
+  RayCandidates candidates(scratchCandidates_);
   const btVector3 btFrom = ToBt(from), btTo = ToBt(to);
   bullet_->world.rayTest(btFrom, btTo, candidates);
   const float length = glm::length(to - from);
   const btTransform fromT(btQuaternion::getIdentity(), btFrom),
       toT(btQuaternion::getIdentity(), btTo);
-  struct Found {
-    uint64_t id;
-    float fraction;
-    RaycastHit hit;
-  };
-  std::vector<Found> found;
-  for (const btCollisionObject* object : candidates.objects) {
+  std::vector<RayFound>& found = scratchFound_;
+  found.clear();
+  for (const btCollisionObject* object : scratchCandidates_) {
     scratchShapes_.clear();
     CollidersOf(object, scratchShapes_);
     for (const ShapeRef& s : scratchShapes_) {
@@ -185,17 +183,20 @@ bool PhysicsWorld::RaycastFiltered(const Vec3& from, const Vec3& to, const Query
       found.push_back({s.collider->id_, fraction, hit});
     }
   }
-  std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+  std::sort(found.begin(), found.end(), [](const RayFound& a, const RayFound& b) {
     return a.fraction != b.fraction ? a.fraction < b.fraction : a.id < b.id;
   });
   if (nearestOnly && found.size() > 1) found.resize(1);
   for (auto& f : found) hits.push_back(std::move(f.hit));
-  return !found.empty();
+  const bool any = !found.empty();
+  found.clear();  // no handles to colliders kept between casts
+  return any;
 }
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
                            float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
-  std::vector<RaycastHit> hits;
+  std::vector<RaycastHit>& hits = scratchHits_;
+  hits.clear();
   const float len = glm::length(direction);
   if (!(len > 0.f) || !(maxDistance > 0.f)) return false;
   const float reach = std::isfinite(maxDistance) ? maxDistance : 1e6f;
@@ -205,7 +206,24 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
     return false;
   }
   hit = hits.front();
+  hits.clear();
   return true;
+}
+
+bool PhysicsWorld::RaycastIgnoring(const Rigidbody* ignoredBody, const Vec3& origin,
+                                   const Vec3& direction, RaycastHit& hit, float maxDistance,
+                                   int layerMask, QueryTriggerInteraction triggers) {
+  const float len = glm::length(direction);
+  if (!(len > 0.f) || !(maxDistance > 0.f)) return false;
+  const float reach = std::isfinite(maxDistance) ? maxDistance : 1e6f;
+  std::vector<RaycastHit>& hits = scratchHits_;
+  hits.clear();
+  const bool found =
+      RaycastFiltered(origin, origin + direction / len * reach,
+                      QueryFilter{layerMask, HitsTriggers(triggers), ignoredBody, -1}, hits, true);
+  if (found) hit = hits.front();
+  hits.clear();
+  return found;
 }
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction,

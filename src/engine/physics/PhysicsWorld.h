@@ -68,6 +68,11 @@ class PhysicsWorld : public EngineSystem {
   bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
                float maxDistance = kInfinity, int layerMask = kDefaultRaycastLayers,
                QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // The same, skipping the colliders of `ignoredBody` (a car's own, for a ray to the ground).
+  bool RaycastIgnoring(const Rigidbody* ignoredBody, const Vec3& origin, const Vec3& direction,
+                       RaycastHit& hit, float maxDistance = kInfinity,
+                       int layerMask = kDefaultRaycastLayers,
+                       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
   // Every collider the ray meets, nearest first.
   std::vector<RaycastHit> RaycastAll(
       const Vec3& origin, const Vec3& direction, float maxDistance = kInfinity,
@@ -190,6 +195,15 @@ class PhysicsWorld : public EngineSystem {
   std::vector<PairRecord> current_;  // being collected
   std::vector<PendingExit> pendingExits_;
   std::vector<ShapeRef> scratchShapes_;
+  // Ray casts run many times a step: their lists are kept, not made anew each time.
+  struct RayFound {
+    uint64_t id;
+    float fraction;
+    RaycastHit hit;
+  };
+  std::vector<const btCollisionObject*> scratchCandidates_;
+  std::vector<RayFound> scratchFound_;
+  std::vector<RaycastHit> scratchHits_;  // for casts that want one hit (never nested)
   std::vector<std::unique_ptr<btCollisionShape>> retiredShapes_;  // freed once nothing uses them
   bool dispatching_ = false;
 };

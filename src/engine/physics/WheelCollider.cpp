@@ -87,7 +87,7 @@ void WheelCollider::StepVehicle(PhysicsWorld& world, Rigidbody& body, float dt) 
     Rigidbody* groundBody = nullptr;
   };
   std::vector<Ground> ground(wheels.size());
-  std::vector<RaycastHit> hits;
+  std::vector<RaycastHit>& hits = world.scratchHits_;
   const WheelCollider* config = nullptr;
   int bottomed = 0;
   for (size_t i = 0; i < wheels.size(); ++i) {
@@ -145,6 +145,7 @@ void WheelCollider::StepVehicle(PhysicsWorld& world, Rigidbody& body, float dt) 
     bottomed += g.bottomed ? 1 : 0;
     w.hit_ = WheelHit{hit.collider, hit.point, n, g.forward, g.side, 0.f, 0.f, 0.f};
   }
+  hits.clear();
   for (size_t i = 0; i < wheels.size(); ++i) {
     WheelCollider& w = *wheels[i];
     if (!w.grounded_) continue;

@@ -240,6 +240,7 @@ GlBackend::GpuMesh& GlBackend::MeshFor(const MeshPtr& mesh) {
   if (it != meshes_.end()) return it->second;
   GpuMesh g;
   g.source = mesh;
+  g.bounds = LocalBounds{mesh->boundsMin(), mesh->boundsMax()};
   glGenVertexArrays(1, &g.vao);
   glGenBuffers(1, &g.vbo);
   glGenBuffers(1, &g.ebo);
@@ -438,10 +439,22 @@ void GlBackend::DrawShadowMap(const FrameScene& frame, const Mat4& lightViewProj
   glPolygonOffset(1.5f, 2.f);
   glUseProgram(shadow_.id);
   SetMat4(shadow_.U("uLightViewProj"), lightViewProj);
+  const GLint modelLocation = shadow_.U("uModel");
+  // Casters outside the light's box would be clipped away: the map is the same without them.
+  const Frustum volume(lightViewProj);
   for (const DrawItem& item : frame.items) {
     if (!item.renderer->castShadows) continue;
+    bool casts = false;
+    for (size_t i = 0; i < item.mesh->subMeshes.size() && !casts; ++i) {
+      casts = !item.materials[i]->transparent && item.materials[i]->shader == ShaderKind::Lit;
+    }
+    if (!casts) continue;
     GpuMesh& g = MeshFor(item.mesh);
-    SetMat4(shadow_.U("uModel"), item.model);
+    if (!volume.MayContain(g.bounds, item.model)) {
+      ++stats_.shadowCastersCulled;
+      continue;
+    }
+    SetMat4(modelLocation, item.model);
     glBindVertexArray(g.vao);
     for (size_t i = 0; i < item.mesh->subMeshes.size(); ++i) {
       if (item.materials[i]->transparent || item.materials[i]->shader != ShaderKind::Lit) continue;
@@ -449,6 +462,7 @@ void GlBackend::DrawShadowMap(const FrameScene& frame, const Mat4& lightViewProj
       glDrawElements(
           GL_TRIANGLES, static_cast<GLsizei>(s.indexCount), GL_UNSIGNED_INT,
           reinterpret_cast<const void*>(static_cast<uintptr_t>(s.firstIndex) * sizeof(uint32_t)));
+      ++stats_.drawCalls;
     }
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
@@ -475,8 +489,7 @@ void GlBackend::DrawCamera(Camera& camera, const FrameScene& frame, const Render
   glDepthMask(GL_TRUE);
   switch (camera.clearFlags) {
     case CameraClearFlags::Skybox:
-      glClear(GL_DEPTH_BUFFER_BIT);
-      DrawSky(viewProj, eye, settings);
+      glClear(GL_DEPTH_BUFFER_BIT);  // the sky follows the opaque meshes, behind them
       break;
     case CameraClearFlags::SolidColor:
       glClearColor(camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b,
@@ -513,56 +526,97 @@ void GlBackend::DrawCamera(Camera& camera, const FrameScene& frame, const Render
   glBindTexture(GL_TEXTURE_2D, shadowMap_);
   glActiveTexture(GL_TEXTURE0);
 
-  struct Pending {
-    const DrawItem* item;
-    size_t sub;
-    float distance;
-  };
-  std::vector<Pending> transparent;
-  auto draw = [&](const DrawItem& item, size_t sub) {
-    const Material& m = *item.materials[sub];
-    GpuMesh& g = MeshFor(item.mesh);
-    SetMat4(mesh_.U("uModel"), item.model);
-    const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(item.model));
-    glUniformMatrix3fv(mesh_.U("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    SetColor4(mesh_.U("uColor"), m.color);
-    SetColor3(mesh_.U("uEmission"), m.emissionColor);
-    glUniform2f(mesh_.U("uUvScale"), m.textureScale.x, m.textureScale.y);
-    glUniform1i(mesh_.U("uLit"), m.shader == ShaderKind::Lit ? 1 : 0);
-    glUniform1i(mesh_.U("uShadows"), shadows && item.renderer->receiveShadows ? 1 : 0);
-    glBindTexture(GL_TEXTURE_2D, TextureFor(m.mainTexture));
-    // Our front faces turn clockwise on screen (see Mesh.h); a mirroring transform turns them over.
-    glFrontFace(glm::determinant(glm::mat3(item.model)) < 0.f ? GL_CCW : GL_CW);
-    glBindVertexArray(g.vao);
-    const SubMesh& s = item.mesh->subMeshes[sub];
-    glDrawElements(
-        GL_TRIANGLES, static_cast<GLsizei>(s.indexCount), GL_UNSIGNED_INT,
-        reinterpret_cast<const void*>(static_cast<uintptr_t>(s.firstIndex) * sizeof(uint32_t)));
-  };
-
-  glDisable(GL_BLEND);
+  meshState_ = MeshState{};
+  opaque_.clear();
+  transparent_.clear();
+  const Frustum viewVolume(viewProj);
+  const Frustum shadowVolume(lightViewProj);
   for (const DrawItem& item : frame.items) {
+    const LocalBounds& bounds = MeshFor(item.mesh).bounds;
+    if (!viewVolume.MayContain(bounds, item.model)) {
+      ++stats_.meshesCulled;
+      continue;
+    }
     ++stats_.meshesDrawn;
+    const float distance = glm::distance(Vec3(item.model[3]), eye);
+    // Wholly outside the shadow map's volume every lookup would read "lit": the
+    // shader is spared them.
+    const bool receives = shadows && item.renderer->receiveShadows &&
+                          shadowVolume.MayContain(bounds, item.model);
     for (size_t i = 0; i < item.mesh->subMeshes.size(); ++i) {
-      if (item.materials[i]->transparent) {
-        transparent.push_back({&item, i, glm::distance(Vec3(item.model[3]), eye)});
-      } else {
-        draw(item, i);
-      }
+      (item.materials[i]->transparent ? transparent_ : opaque_)
+          .push_back({&item, i, distance, receives});
     }
   }
-  if (!transparent.empty()) {
-    std::stable_sort(transparent.begin(), transparent.end(),
-                     [](const Pending& a, const Pending& b) { return a.distance > b.distance; });
+  // Opaque front to back: nearer surfaces fill the depth buffer first, and the
+  // fragments behind them fail the depth test before they are shaded.
+  std::stable_sort(opaque_.begin(), opaque_.end(), [](const PendingDraw& a, const PendingDraw& b) {
+    return a.distance < b.distance;
+  });
+  glDisable(GL_BLEND);
+  for (const PendingDraw& p : opaque_) DrawMesh(*p.item, p.sub, p.receivesShadows);
+  if (camera.clearFlags == CameraClearFlags::Skybox) {
+    // At the far plane, shaded only where no opaque mesh is.
+    DrawSky(viewProj, eye, settings);
+    glUseProgram(mesh_.id);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    meshState_.vao = ~GLuint{0};
+    meshState_.texture = ~GLuint{0};
+  }
+  if (!transparent_.empty()) {
+    std::stable_sort(transparent_.begin(), transparent_.end(),
+                     [](const PendingDraw& a, const PendingDraw& b) { return a.distance > b.distance; });
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const Pending& p : transparent) draw(*p.item, p.sub);
+    for (const PendingDraw& p : transparent_) DrawMesh(*p.item, p.sub, p.receivesShadows);
     glDepthMask(GL_TRUE);
   }
   glFrontFace(GL_CCW);
   DrawParticles(frame, view, viewProj, settings, eye);
   glBindVertexArray(0);
+}
+
+void GlBackend::DrawMesh(const DrawItem& item, size_t sub, bool receivesShadows) {
+  const Material& m = *item.materials[sub];
+  SetMat4(mesh_.U("uModel"), item.model);
+  const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(item.model));
+  glUniformMatrix3fv(mesh_.U("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
+  if (meshState_.material != &m) {
+    // A material's values are sent once for a run of draws that share it.
+    SetColor4(mesh_.U("uColor"), m.color);
+    SetColor3(mesh_.U("uEmission"), m.emissionColor);
+    glUniform2f(mesh_.U("uUvScale"), m.textureScale.x, m.textureScale.y);
+    glUniform1i(mesh_.U("uLit"), m.shader == ShaderKind::Lit ? 1 : 0);
+    meshState_.material = &m;
+  }
+  const int receives = receivesShadows ? 1 : 0;
+  if (meshState_.shadows != receives) {
+    glUniform1i(mesh_.U("uShadows"), receives);
+    meshState_.shadows = receives;
+  }
+  const GLuint texture = TextureFor(m.mainTexture);
+  if (meshState_.texture != texture) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    meshState_.texture = texture;
+  }
+  // Our front faces turn clockwise on screen (see Mesh.h); a mirroring transform turns them over.
+  const GLenum front = glm::determinant(glm::mat3(item.model)) < 0.f ? GL_CCW : GL_CW;
+  if (meshState_.frontFace != front) {
+    glFrontFace(front);
+    meshState_.frontFace = front;
+  }
+  const GpuMesh& g = MeshFor(item.mesh);
+  if (meshState_.vao != g.vao) {
+    glBindVertexArray(g.vao);
+    meshState_.vao = g.vao;
+  }
+  const SubMesh& s = item.mesh->subMeshes[sub];
+  glDrawElements(
+      GL_TRIANGLES, static_cast<GLsizei>(s.indexCount), GL_UNSIGNED_INT,
+      reinterpret_cast<const void*>(static_cast<uintptr_t>(s.firstIndex) * sizeof(uint32_t)));
+  ++stats_.drawCalls;
 }
 
 void GlBackend::DrawSky(const Mat4& viewProj, const Vec3& eye, const RenderSettings& settings) {
@@ -572,7 +626,10 @@ void GlBackend::DrawSky(const Mat4& viewProj, const Vec3& eye, const RenderSetti
     return m;
   }();
   const Material& sky = settings.skybox ? *settings.skybox : kDefaultSky;
-  glDisable(GL_DEPTH_TEST);
+  // The triangle lies at the far plane (depth 1): it passes only where the depth
+  // buffer still holds its cleared value.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
@@ -587,6 +644,7 @@ void GlBackend::DrawSky(const Mat4& viewProj, const Vec3& eye, const RenderSetti
   SetColor3(sky_.U("uBottom"), sky.bottomColor);
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats_.drawCalls;
   glDepthMask(GL_TRUE);
 }
 
@@ -645,6 +703,7 @@ void GlBackend::DrawParticles(const FrameScene& frame, const Mat4& view, const M
                  scratchIndices_.data(), GL_STREAM_DRAW);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(scratchIndices_.size()), GL_UNSIGNED_INT,
                    nullptr);
+    ++stats_.drawCalls;
   }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
@@ -667,12 +726,19 @@ void GlBackend::DrawUi(Engine& engine, int width, int height) {
   glUseProgram(ui_.id);
   glUniform2f(ui_.U("uScreen"), static_cast<float>(width), static_cast<float>(height));
   glBindVertexArray(uiVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)),
-               scratch_.data(), GL_STREAM_DRAW);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-               static_cast<GLsizeiptr>(list.indices.size() * sizeof(uint32_t)), list.indices.data(),
-               GL_STREAM_DRAW);
+  // Most frames show the same UI as the last: its buffers are sent again only when
+  // something in them changed.
+  if (scratch_ != uiVertices_ || list.indices != uiIndices_) {
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)),
+                 scratch_.data(), GL_DYNAMIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(list.indices.size() * sizeof(uint32_t)),
+                 list.indices.data(), GL_DYNAMIC_DRAW);
+    uiVertices_ = scratch_;
+    uiIndices_ = list.indices;
+    ++stats_.uiUploads;
+  }
   const auto indexCount = static_cast<uint32_t>(list.indices.size());
   for (const ui::UiBatch& b : list.batches) {
     if (b.indexCount == 0 || b.firstIndex >= indexCount || b.indexCount > indexCount - b.firstIndex)
@@ -688,6 +754,7 @@ void GlBackend::DrawUi(Engine& engine, int width, int height) {
         GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
         reinterpret_cast<const void*>(static_cast<uintptr_t>(b.firstIndex) * sizeof(uint32_t)));
     ++stats_.uiBatches;
+    ++stats_.drawCalls;
   }
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);

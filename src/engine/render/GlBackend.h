@@ -1,7 +1,8 @@
 #pragma once
-// The OpenGL 3.3 core backend. Each frame: the shadow map of the light, then
-// every camera (render-target cameras first) into its target or the frame buffer:
-// clear or sky, opaque meshes, transparent meshes back to front, particles; then
+// The OpenGL 3.3 core backend. Each frame: the shadow map of the light (casters
+// inside its volume), then every camera (render-target cameras first) into its
+// target or the frame buffer: clear, the opaque meshes it can see front to back,
+// the sky behind them at the far plane, transparent meshes back to front, particles; then
 // the UI's draw list over the whole frame; then the frame goes to the window.
 // GPU copies of meshes and textures are made on first use and dropped when their
 // asset is gone.
@@ -15,6 +16,7 @@
 
 #include "engine/Math.h"
 #include "engine/Texture.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/GlSurface.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderBackend.h"
@@ -22,6 +24,7 @@
 namespace rampline::engine::render {
 
 class Camera;
+struct DrawItem;
 struct FrameScene;
 class Material;
 struct Particle;
@@ -47,6 +50,16 @@ class GlBackend final : public RenderBackend {
   struct GpuMesh {
     std::weak_ptr<const Mesh> source;
     GLuint vao = 0, vbo = 0, ebo = 0;
+    LocalBounds bounds;  // of the uploaded vertices, for culling
+  };
+  // What the mesh program was last given, so that draws in a row with the same
+  // material, texture or winding send none of it again.
+  struct MeshState {
+    const Material* material = nullptr;
+    GLuint texture = ~GLuint{0};
+    GLuint vao = ~GLuint{0};
+    GLenum frontFace = 0;
+    int shadows = -1;
   };
   struct GpuTexture {
     std::weak_ptr<const Texture> source;
@@ -71,6 +84,7 @@ class GlBackend final : public RenderBackend {
   void DrawCamera(Camera& camera, const FrameScene& frame, const RenderSettings& settings,
                   const Mat4& lightViewProj, bool shadows);
   void DrawSky(const Mat4& viewProj, const Vec3& eye, const RenderSettings& settings);
+  void DrawMesh(const DrawItem& item, size_t sub, bool receivesShadows);
   void DrawParticles(const FrameScene& frame, const Mat4& view, const Mat4& viewProj,
                      const RenderSettings& settings, const Vec3& eye);
   void DrawUi(Engine& engine, int width, int height);
@@ -97,6 +111,16 @@ class GlBackend final : public RenderBackend {
   std::vector<float> scratch_;
   std::vector<uint32_t> scratchIndices_;
   std::vector<std::pair<float, const Particle*>> order_;
+  struct PendingDraw {
+    const DrawItem* item;
+    size_t sub;
+    float distance;
+    bool receivesShadows;
+  };
+  std::vector<PendingDraw> opaque_, transparent_;
+  MeshState meshState_;
+  std::vector<float> uiVertices_;  // what the UI buffers hold
+  std::vector<uint32_t> uiIndices_;
 };
 
 }  // namespace rampline::engine::render

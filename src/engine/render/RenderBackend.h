@@ -15,9 +15,14 @@ struct RenderSettings;
 // Counts of the last frame, for tests and the benchmark.
 struct FrameStats {
   int cameras = 0;
-  int meshesDrawn = 0;
+  int meshesDrawn = 0;  // per camera; the GL backend counts those not culled
   int particlesDrawn = 0;
   int uiBatches = 0;
+  // GL only: outside a camera's view (per camera) or the shadow volume, and draw calls.
+  int meshesCulled = 0;
+  int shadowCastersCulled = 0;
+  int drawCalls = 0;
+  int uiUploads = 0;  // 1 when the UI's geometry changed and went to the GPU again
 };
 
 class RenderBackend {

@@ -30,6 +30,19 @@ void PlaceWheelModelOnGround(const engine::SceneObject& car,
   engine::Vec3 place = centre - up * wheel.suspensionDistance * scaleY;
   if (PhysicsWorld* world = PhysicsWorld::Get(car.engine())) {
     const float length = (wheel.suspensionDistance + wheel.radius) * scaleY;
+    // The nearest hit past the car's own body is what the walk below finds, without
+    // listing every hit; the walk stays for what is not part of that body.
+    engine::physics::RaycastHit ground;
+    const auto* body = car.GetComponent<engine::physics::Rigidbody>();
+    const bool hitGround =
+        body && world->RaycastIgnoring(body, centre, -up, ground, length, engine::physics::kAllLayers,
+                                       engine::physics::QueryTriggerInteraction::Ignore);
+    const engine::SceneObject* groundObject = hitGround ? ground.object.get() : nullptr;
+    if (body && (!hitGround || (groundObject && groundObject != &car && !groundObject->IsChildOf(&car)))) {
+      if (hitGround) place = ground.point + up * wheel.radius * scaleY;
+      model->transform().SetPosition(place);
+      return;
+    }
     for (const auto& hit : world->RaycastAll(centre, -up, length, engine::physics::kAllLayers,
                                              engine::physics::QueryTriggerInteraction::Ignore)) {
       const engine::SceneObject* other = hit.object.get();
