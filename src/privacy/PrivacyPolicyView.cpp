@@ -5,7 +5,10 @@
 #include "framework/core/Log.h"
 #include "framework/core/NativeProxyUtility.h"
 #include "framework/localization/ILocalizationService.h"
+#include "framework/core/TextUtility.h"
+#include "framework/localization/BiDi.h"
 #include "platform/NativeBridge.h"
+#include "platform/PrivacyPopupStandin.h"
 #include "privacy/ApplicationMetadataService.h"
 #include "privacy/PrivacyPolicyViewConfigNode.h"
 #include "privacy/PrivacyPolicyViewController.h"
@@ -104,7 +107,11 @@ Task<ConsentViewResult> PrivacyPolicyView::Show(const std::vector<ConsentState>&
                                       {node->pauseGameWhenDisplayingPopup});
   // 4.
   const PopupTexts texts = TextsFor(*node);
-  // 5.
+  // 5. The desktop popup draws what it is given; right-to-left texts go in display order.
+  rampline::platform::PrivacyPopupStandin::SetTextShaper([](const std::string& text) {
+    return Utility::TextUtility::IsAnyCharacterRightToLeft(text) ? Localization::BiDi::ApplyBiDi(text)
+                                                                 : text;
+  });
   rampline::platform::NativeClasses::CallStatic(
       kPopupClass, "ShowTosAndPrivacyPolicyPopup",
       {texts.title, texts.content, texts.termsLabel, texts.privacyLabel, texts.acknowledgeLabel,

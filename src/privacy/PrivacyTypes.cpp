@@ -5,6 +5,8 @@
 #include "privacy/AdvertisingIdentifierConsentView.h"
 #include "privacy/ApplicationMetadataService.h"
 #include "privacy/ConsentService.h"
+#include "privacy/DataServiceConsentStatusData.h"
+#include "privacy/PlatformAdvertisingIdentifierStatusData.h"
 #include "privacy/PreferencesConsentStatusData.h"
 #include "privacy/PrivacyPolicyView.h"
 
@@ -16,7 +18,10 @@ void RegisterPrivacyTypes() {
   ReflectionUtility::Register<AdvertisingIdentifierConsentView, IConsentView>();
   ReflectionUtility::Register<IConsentStatusData>();
   ReflectionUtility::Register<PreferencesConsentStatusData, IConsentStatusData>();
+  ReflectionUtility::Register<DataServiceConsentStatusData, IConsentStatusData>();
   ReflectionUtility::Register<IAdvertisingIdentifierStatusData>();
+  ReflectionUtility::Register<PlatformAdvertisingIdentifierStatusData,
+                              IAdvertisingIdentifierStatusData>();
 
   Core::RegisterService<ApplicationMetadataService, IApplicationMetadataService>();
   ServiceDeclarations consent;

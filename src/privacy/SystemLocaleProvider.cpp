@@ -49,10 +49,13 @@ void SystemLocaleProvider::Initialize() {
     state.regionSet = true;
     return;
   }
-  state.region = IsRegion(locale->country) ? locale->country : CurrentRegion();
+  const bool validRegion = IsRegion(locale->country);
+  state.region = validRegion ? locale->country : CurrentRegion();
   state.regionSet = true;
+  // The culture library accepts any two letters as a country; a culture of a country
+  // that does not exist is not one.
   const std::string full = locale->language + "-" + locale->country;
-  state.culture = Localization::CultureInfo::IsValidName(full)
+  state.culture = validRegion && Localization::CultureInfo::IsValidName(full)
                       ? Localization::CultureInfo::FromName(full)
                       : Localization::CultureInfo::FromName(locale->language);
 }

@@ -140,6 +140,7 @@ class ConsentWorld {
     ViewJournal::Get().mode = ViewJournal::Mode::Grant;
     Talvane::Core::SetServiceTypes(std::nullopt);
     Talvane::ConfigTools::Reset();
+    Talvane::ConfigTools::SetPreferenceStore(nullptr);  // the engine's store goes with it
     Talvane::Exceptions::SetThrowExceptions(false);
   }
 
@@ -153,6 +154,7 @@ class ConsentWorld {
         Talvane::TypeName<Talvane::Consent::ConsentService>(),
         Talvane::TypeName<Talvane::Consent::ApplicationMetadataService>()});
     Talvane::Core::Initialize(environment);
+    Frames(2);  // the platform's advertising-identifier answer
   }
   void Stop() { Talvane::Core::ShutDown(true); }
   // A second run on the same store: the framework stops and starts again.
