@@ -127,10 +127,12 @@ void ConsentService::AskForConsentAutomatically(const ConsentConfigNode& node) {
     }
   }
   std::weak_ptr<bool> alive = alive_;
-  auto controller = consentStatusController;
-  controller->WaitForInitialization().ContinueWith([this, alive, controller,
-                                                    automatic](const Task<bool>&) {
-    if (alive.expired()) return;
+  // Held weakly: the wait's continuation lives in the controller's own pending request.
+  std::weak_ptr<ConsentStatusController> weakController = consentStatusController;
+  consentStatusController->WaitForInitialization().ContinueWith([this, alive, weakController,
+                                                                 automatic](const Task<bool>&) {
+    auto controller = weakController.lock();
+    if (alive.expired() || !controller) return;
     ConsentType unknown = ConsentType::None;
     for (ConsentType single : kConsentTypeValues) {
       if (Intersects(automatic, single) &&
