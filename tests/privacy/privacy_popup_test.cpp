@@ -210,3 +210,55 @@ TEST(ConsentStorage, SaveReportsTheStoreAndTheDataServiceClassFails) {
 
 }  // namespace
 }  // namespace consenttest
+
+namespace consenttest {
+namespace {
+
+// A component that counts the pause notices it gets.
+class PauseCounter : public rampline::engine::Component {
+ public:
+  void OnApplicationPause(bool paused) override { notices.push_back(paused); }
+  std::vector<bool> notices;
+};
+
+// With the node's pause switch the game is told it is paused while the popup is open,
+// and told it is back once accepted; headless runs accept after the set delay.
+TEST(PrivacyPolicyPopup, PausesTheGameWhileOpenAndAcceptsHeadlessAfterTheDelay) {
+  ConsentWorld world("", R"("core.default_pp_screen": {"pauseGameWhenDisplayingPopup": true})",
+                     {{"privacyPopup", {{"acceptAfterSeconds", 0.5}}}});
+  auto* counter = world.engine->CreateObject("Game")->AddComponent<PauseCounter>();
+  world.Frames(1);
+  PrivacyPolicyView view;
+  auto shown = view.Show({{ConsentType::PrivacyPolicy, ConsentStatus::Unknown}});
+  EXPECT_EQ(counter->notices, std::vector<bool>{true});
+  world.Frames(20);
+  EXPECT_FALSE(shown.IsCompleted());
+  world.Frames(20);
+  ASSERT_TRUE(shown.IsCompleted());
+  EXPECT_EQ(counter->notices, (std::vector<bool>{true, false}));
+}
+
+}  // namespace
+}  // namespace consenttest
+
+namespace consenttest {
+namespace {
+
+// A status saved through the storage is there when the store is opened again.
+TEST(ConsentStorage, StatusSurvivesAReopenedStore) {
+  TempDirectory dir;
+  const std::string file = dir.File("prefs.sqlite");
+  {
+    auto store = rampline::engine::OpenSqlitePreferenceStore(file);
+    Talvane::Consent::PreferencesConsentStatusData data(store.get());
+    data.SetConsentStatus(ConsentType::Over16YearsOld, ConsentStatus::Denied);
+    EXPECT_TRUE(data.SaveConsentStatuses().Result());
+  }
+  auto store = rampline::engine::OpenSqlitePreferenceStore(file);
+  Talvane::Consent::PreferencesConsentStatusData data(store.get());
+  EXPECT_EQ(data.GetConsentStatus(ConsentType::Over16YearsOld), ConsentStatus::Denied);
+  EXPECT_EQ(store->GetInt("consent_status_Over16YearsOld"), 2);
+}
+
+}  // namespace
+}  // namespace consenttest
