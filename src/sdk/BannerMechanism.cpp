@@ -11,7 +11,13 @@
 namespace rampline::sdk {
 namespace {
 BannerMechanism* instance = nullptr;
+std::function<bool()>& ProviderStartCheck() {
+  static std::function<bool()> check;
+  return check;
+}
 }  // namespace
+
+void BannerMechanism::SetProviderStartCheck(std::function<bool()> check) { ProviderStartCheck() = std::move(check); }
 
 BannerMechanism* BannerMechanism::Instance() { return instance; }
 
@@ -94,7 +100,8 @@ void BannerMechanism::ReadInterval() {
 }
 
 void BannerMechanism::ShowBanner() {
-  if (!Tovik::InitializationComplete() || bannerOnScreen || interstitialOnScreen) return;
+  const bool started = ProviderStartCheck() ? ProviderStartCheck()() : Tovik::InitializationComplete();
+  if (!started || bannerOnScreen || interstitialOnScreen) return;
   HideBanner(true);
   bannerShouldBeShowed = true;
   ReadRefreshPeriod();

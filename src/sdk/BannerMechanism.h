@@ -4,6 +4,7 @@
 // back afterwards, refreshes it on a remote period, and alternates the provider's
 // banner with a cross-promotion one by a remote ratio. Lives on the child
 // "BannerMechanism" of the SDK object.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,10 @@ class BannerMechanism : public engine::Component {
 
   // A cross-promotion banner was shown.
   engine::Event<> BannerShown;
+
+  // Whether the provider start has begun (the facade's InitializationComplete); tests
+  // answer it themselves. Null restores the facade's answer.
+  static void SetProviderStartCheck(std::function<bool()> check);
 
   // The mechanism of the running SDK; null before it is made.
   static BannerMechanism* Instance();

@@ -34,6 +34,10 @@ void HuaweiAdsComponent::OnNativeMessage(std::string_view operation, std::string
   if (Service) Service->OnAnswer(operation);
 }
 
+HuaweiAdsService::HuaweiAdsService(LocalParameter localParameter)
+    : localParameter_(localParameter ? std::move(localParameter)
+                                     : [](std::string_view key) { return Tovik::GetLocalParameter(key); }) {}
+
 HuaweiAdsService::~HuaweiAdsService() {
   alive_.reset();
   if (HuaweiAdsComponent* proxy = Proxy(); proxy && proxy->Service == this) proxy->Service = nullptr;
@@ -66,12 +70,12 @@ void HuaweiAdsService::Initialize(bool autoInterstitialCaching) {
   if (auto* proxy = Talvane::Utility::NativeProxyUtility::GetOrAddNativeProxy<HuaweiAdsComponent>(gameObjectName)) {
     proxy->Service = this;
   }
-  interstitialId = Tovik::GetLocalParameter("HUAWEI_ADS_INTERSTITIAL_ID");
-  videoId = Tovik::GetLocalParameter("HUAWEI_ADS_VIDEO_ID");
-  bannerId = Tovik::GetLocalParameter("HUAWEI_ADS_BANNER_ID");
+  interstitialId = localParameter_("HUAWEI_ADS_INTERSTITIAL_ID");
+  videoId = localParameter_("HUAWEI_ADS_VIDEO_ID");
+  bannerId = localParameter_("HUAWEI_ADS_BANNER_ID");
   if (javaObject) {
     javaObject->Call("initialize", {interstitialId, videoId, bannerId});
-    javaObject->Call("setTestMode", {Lower(Tovik::GetLocalParameter("HUAWEI_ADS_TEST_MODE")) == "true"});
+    javaObject->Call("setTestMode", {Lower(localParameter_("HUAWEI_ADS_TEST_MODE")) == "true"});
     javaObject->Call("setConsent", {hasConsent});
   }
   if (shouldAutoloadInterstitials) StartLoadingNextInterstitial();

@@ -4,6 +4,7 @@
 // services. It loads interstitials and rewarded videos ahead, retries failed loads
 // after a doubling wait, and turns the plugin's answers (delivered to the proxy
 // component HuaweiAdsComponent) into the contract's events.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,7 +39,10 @@ class HuaweiAdsService final : public IAdsProvider {
   // up to this, and a success brings it back to the start.
   static constexpr float kMaximumLoadDelay = 64.f;
 
-  HuaweiAdsService() = default;
+  // Reads a key of the SDK's local configuration.
+  using LocalParameter = std::function<std::string(std::string_view key)>;
+  // Null: the facade's GetLocalParameter.
+  explicit HuaweiAdsService(LocalParameter localParameter = nullptr);
   ~HuaweiAdsService() override;
 
   void Initialize(bool autoInterstitialCaching) override;
@@ -69,6 +73,7 @@ class HuaweiAdsService final : public IAdsProvider {
   void StartLoadingNextVideo();
   HuaweiAdsComponent* Proxy();
 
+  LocalParameter localParameter_;
   std::shared_ptr<platform::NativeObject> javaClass;
   std::shared_ptr<platform::NativeObject> javaObject;
   std::string gameObjectName;
