@@ -11,9 +11,11 @@
 #include "platform/TestAdNetwork.h"
 #include "sdk/BannerMechanism.h"
 #include "sdk/FirebaseRemoteConfig.h"
+#include "sdk/HuaweiAdsService.h"
 #include "sdk/InterstitialMechanism.h"
 #include "sdk/IronSourceProvider.h"
 #include "sdk/RewardedMechanism.h"
+#include "sdk/Tovik.h"
 
 namespace rampline::app {
 namespace {
@@ -93,6 +95,15 @@ nlohmann::json DumpAdsState(engine::Engine& engine) {
                         engine.prefs().GetInt(sdk::IronSourceProvider::kShowedVideoKey, 0)},
                        {sdk::IronSourceProvider::kCanceledVideoKey,
                         engine.prefs().GetInt(sdk::IronSourceProvider::kCanceledVideoKey, 0)}};
+  }
+  if (!ads.contains("provider") && sdk::Tovik::States().started && !sdk::Tovik::WasDestroyed()) {
+    sdk::Tovik* tovik = sdk::Tovik::Instance();
+    if (auto* h = tovik ? dynamic_cast<sdk::HuaweiAdsService*>(tovik->adsProvider) : nullptr) {
+      ads["provider"] = {{"name", sdk::HuaweiAdsService::kTypeName},
+                         {"proxy", h->GameObjectName()},
+                         {"interstitialLoadDelay", h->InterstitialLoadDelay()},
+                         {"videoLoadDelay", h->VideoLoadDelay()}};
+    }
   }
   if (auto* network = engine.GetSystem<platform::TestAdNetwork>()) ads["network"] = network->State();
   if (auto* audio = engine::audio::AudioSystem::Of(engine)) ads["globalVolume"] = audio->globalVolume();
