@@ -2,6 +2,7 @@
 // Everything the running game is made of, in one place: the content types of
 // every layer, and the engine systems a run needs. The game host and the
 // content tests both use it, so a scene that loads in a test loads in the game.
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -21,6 +22,11 @@ void RegisterAllTypes();
 // the engine's preference store and directories, and drives its frame host from
 // the main loop. Call before the boot scene loads.
 void StartFramework(engine::Engine& engine, const std::string& dataDir, bool batchMode);
+
+// The stand-ins for the outside SDKs and native classes ("standins.json" in the data
+// directory, records beside it) and the device locale. Call before StartFramework.
+void InstallPlatformStandins(engine::Engine& engine, const std::string& dataDir, bool headless,
+                             const std::string& remoteConfigFile);
 
 // Adds physics, audio (silent unless a window plays), the UI and the renderer.
 // Returns what rendering actually runs (a window falls back to offscreen, and
@@ -46,6 +52,11 @@ nlohmann::json AssetsState(const std::string& dataDir);
 nlohmann::json SettingsState(engine::Engine& engine);
 // The desktop's display cutout band, from standins.json in the data directory.
 void InstallDisplayCutout(engine::Engine& engine, const std::filesystem::path& dataDir);
+// The adverts: the test ad network (reading its stand-in settings) and the SDK wrapper
+// the application service makes. Call after the stand-ins' settings are read.
+void InstallAdvertising(engine::Engine& engine, bool headless);
+// The sections of --dump-state beyond the level and the UI ("ads", "remoteConfig").
+std::vector<std::pair<std::string, std::function<nlohmann::json(engine::Engine&)>>> ExtraStateSections();
 // Writes the last rendered frame as PNG; false with an error line when nothing renders.
 bool WriteScreenshot(engine::Engine& engine, const std::string& file);
 

@@ -39,7 +39,10 @@ bool GameHost::Boot(std::vector<InputEvent> script) {
                                                        : Presentation::Offscreen;
   InstallSystems(e, wanted, settings_.width, settings_.height);
   InstallDisplayCutout(e, settings_.dataDir);
+  InstallPlatformStandins(e, settings_.dataDir.string(), settings_.headless,
+                          settings_.remoteConfig.string());
   StartFramework(e, settings_.dataDir.string(), settings_.headless);
+  InstallAdvertising(e, settings_.headless);
   // The check walks every drawn solid each frame; only a dump reads its count.
   if (settings_.watchCameraView) InstallCameraViewMonitor(e);
   if (settings_.autoplay && !InstallAutoplayBot(e)) {
@@ -104,10 +107,11 @@ nlohmann::json GameHost::DumpState() {
   StateSources sources;
   sources.ui = VisibleUiTexts;
   sources.level = LevelState;
-  sources.settings = SettingsState;
-  nlohmann::json state = cli::DumpState(*engine_, sources);
-  state["assets"] = AssetsState(settings_.dataDir.string());
-  return state;
+  sources.sections = ExtraStateSections();
+  sources.sections.push_back({"settings", SettingsState});
+  const std::string dataDir = settings_.dataDir.string();
+  sources.sections.push_back({"assets", [dataDir](engine::Engine&) { return AssetsState(dataDir); }});
+  return cli::DumpState(*engine_, sources);
 }
 
 void GameHost::Shutdown() {

@@ -1,10 +1,13 @@
 #pragma once
 // Multicast event. Subscribers may subscribe or unsubscribe while the event is
-// raised (the raise walks a snapshot); the list is swapped by compare-and-swap,
-// so subscription is safe from any thread.
+// raised (the raise walks a snapshot); changes build a new list and swap it in, so
+// subscription is safe from any thread. The swap and the snapshot take a short lock
+// rather than an atomic shared pointer: the standard library's atomic shared pointer
+// locks in a way the thread sanitizer cannot see, which would hide real races.
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -33,10 +36,10 @@ class Event {
   void Clear() {
     Update([](List& list) { list.clear(); });
   }
-  std::size_t Count() const { return list_.load()->size(); }
+  std::size_t Count() const { return Snapshot()->size(); }
 
   void Raise(Args... args) const {
-    const std::shared_ptr<const List> snapshot = list_.load();
+    const std::shared_ptr<const List> snapshot = Snapshot();
     for (const auto& entry : *snapshot) entry.second(args...);
   }
   void operator()(Args... args) const { Raise(std::forward<Args>(args)...); }
@@ -44,18 +47,22 @@ class Event {
  private:
   using List = std::vector<std::pair<int, Listener>>;
 
-  template <class Change>
-  void Update(Change change) {
-    std::shared_ptr<const List> current = list_.load();
-    for (;;) {
-      auto next = std::make_shared<List>(*current);
-      change(*next);
-      std::shared_ptr<const List> desired = std::move(next);
-      if (list_.compare_exchange_weak(current, desired)) return;
-    }
+  std::shared_ptr<const List> Snapshot() const {
+    std::lock_guard lock(mutex_);
+    return list_;
   }
 
-  std::atomic<std::shared_ptr<const List>> list_;
+  template <class Change>
+  void Update(Change change) {
+    std::shared_ptr<const List> old;  // released after the lock, outside any listener
+    std::lock_guard lock(mutex_);
+    auto next = std::make_shared<List>(*list_);
+    change(*next);
+    old = std::exchange(list_, std::move(next));
+  }
+
+  mutable std::mutex mutex_;
+  std::shared_ptr<const List> list_;
   std::atomic<int> nextToken_{1};
 };
 

@@ -1,0 +1,131 @@
+// The whole game headless with the SDK and the test ad network: a lost level
+// shows an interstitial with the sound off and its close brings the sound back and
+// restarts the pacing; the end screen's multiplier video pays, a cancelled one not.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+
+#include "GameHost.h"
+#include "app/TovikSaveKeys.h"
+#include "engine/Engine.h"
+#include "engine/audio/AudioSystem.h"
+#include "game/level/GameControllerScript.h"
+#include "game/ui/UIController.h"
+#include "platform/Standins.h"
+#include "platform/TestAdNetwork.h"
+#include "sdk/Tovik.h"
+
+namespace rampline {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::AdFormat;
+
+class AdsEndToEnd : public ::testing::Test {
+ protected:
+  void Start(const nlohmann::json& adNetwork) {
+    std::string pattern = (fs::temp_directory_path() / "rampline-ads-e2e-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    std::ofstream(dir_ / "standins.json") << nlohmann::json{{"adNetwork", adNetwork}}.dump();
+    cli::HostSettings settings;
+    settings.headless = true;
+    settings.nullRenderer = true;
+    settings.dataDir = dir_;
+    settings.contentRoot = RAMPLINE_CONTENT_DIR;
+    host_ = std::make_unique<cli::GameHost>(settings);
+    platform::StandinOptions options;
+    options.dataDir = dir_;
+    options.headless = true;
+    platform::InstallStandins(host_->engine(), options);
+    ASSERT_TRUE(host_->Boot({}));
+    // The course scene, the provider started and both formats loaded.
+    ASSERT_TRUE(RunUntil([&] {
+      auto* n = engine().GetSystem<platform::TestAdNetwork>();
+      return Level() && sdk::Tovik::InitializationComplete() && n && n->interstitialLoaded() &&
+             n->rewardedAvailable();
+    }, 60 * 60)) << "the game with its adverts did not come up";
+  }
+  void TearDown() override {
+    host_.reset();
+    std::error_code ec;
+    if (!dir_.empty()) fs::remove_all(dir_, ec);
+  }
+
+  engine::Engine& engine() { return host_->engine(); }
+  platform::TestAdNetwork& network() { return *engine().GetSystem<platform::TestAdNetwork>(); }
+  game::GameControllerScript* Level() { return engine().FindObjectOfType<game::GameControllerScript>(); }
+  float Volume() { return engine::audio::AudioSystem::Of(engine())->globalVolume(); }
+  bool RunUntil(const std::function<bool()>& done, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+      if (done()) return true;
+      host_->Run(1);
+    }
+    return done();
+  }
+  // A short run that ends on the end screen without its target reached.
+  void PlayToEndScreen() {
+    game::GameControllerScript* level = Level();
+    level->StartLevel();
+    host_->Run(60);
+    level->_score = 10.f;  // a reward worth multiplying
+    level->ShowEndScreen();
+    ASSERT_TRUE(level->_endScreen);
+    ASSERT_FALSE(level->_levelUp);
+  }
+
+  std::unique_ptr<cli::GameHost> host_;
+  fs::path dir_;
+};
+
+TEST_F(AdsEndToEnd, MultiplierVideoPaysAndALostLevelShowsAnInterstitialInSilence) {
+  Start({{"rewarded", {{"loadDelay", 0.2}, {"duration", 2.0}}},
+         {"interstitial", {{"loadDelay", 0.2}, {"duration", 2.0}}}});
+  PlayToEndScreen();
+  game::GameControllerScript* level = Level();
+  const int reward = level->_totalReward;
+  ASSERT_GT(reward, 0);
+  level->uiController->ShowEndScreenAd();
+  ASSERT_TRUE(RunUntil([&] { return network().onScreen(); }, 60));
+  EXPECT_EQ(Volume(), 0.f);
+  ASSERT_TRUE(RunUntil([&] { return !network().onScreen(); }, 60 * 5));
+  ASSERT_TRUE(RunUntil([&] { return level->_totalReward != reward; }, 60 * 3)) << "the video did not pay";
+  EXPECT_GT(level->_totalReward, reward);
+  EXPECT_EQ(Volume(), 1.f);
+
+  // Collect, then the lost level's interstitial.
+  ASSERT_TRUE(RunUntil([&] { return network().interstitialLoaded(); }, 60 * 3));
+  level->CheckForWindowsBeforeEnd();
+  if (!level->nextSceneRequested()) level->EndLevel();
+  EXPECT_EQ(Volume(), 0.f) << "muted as the interstitial is asked for";
+  ASSERT_TRUE(RunUntil([&] { return network().onScreen(); }, 60));
+  EXPECT_EQ(network().onScreenFormat(), AdFormat::Interstitial);
+  EXPECT_EQ(Volume(), 0.f);
+  ASSERT_TRUE(RunUntil([&] { return !network().onScreen(); }, 60 * 5));
+  host_->Run(2);
+  EXPECT_EQ(Volume(), 1.f);
+  EXPECT_EQ(engine().prefs().GetInt(app::TovikSaveKeys::InterstitialPlacementCounter), 0);
+  EXPECT_EQ(engine().prefs().GetInt(app::TovikSaveKeys::FirstIntertitialShown), 1);
+  EXPECT_FALSE(engine().prefs().GetString(app::TovikSaveKeys::LastInterstitialTime).empty());
+}
+
+TEST_F(AdsEndToEnd, ACancelledMultiplierVideoPaysNothing) {
+  Start({{"rewarded", {{"loadDelay", 0.2}, {"duration", 2.0}, {"outcomes", "cancel"}}}});
+  PlayToEndScreen();
+  game::GameControllerScript* level = Level();
+  const int reward = level->_totalReward;
+  level->uiController->ShowEndScreenAd();
+  ASSERT_TRUE(RunUntil([&] { return network().onScreen(); }, 60));
+  ASSERT_TRUE(RunUntil([&] { return !network().onScreen(); }, 60 * 5));
+  host_->Run(60 * 2);  // past the provider's grace period
+  EXPECT_EQ(level->_totalReward, reward);
+  EXPECT_EQ(Volume(), 1.f);
+  EXPECT_EQ(engine().prefs().GetInt("tovik_canceled_video"), 1);
+}
+
+}  // namespace
+}  // namespace rampline
