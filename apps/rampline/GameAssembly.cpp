@@ -67,7 +67,10 @@ class FrameworkFrames final : public engine::EngineSystem {
  public:
   void LateFrame(engine::Engine& engine) override {
     if (auto host = Talvane::Core::FrameHost<Talvane::IFrameHostService>()) {
-      host->Frame(engine.time().deltaTime(), engine.time().unscaledDeltaTime());
+      // A host with its own scene object is driven by that object's frame callback.
+      if (!host->HasHostObject()) {
+        host->Frame(engine.time().deltaTime(), engine.time().unscaledDeltaTime());
+      }
     } else {
       Talvane::Utility::ThreadUtility::InvokeAwaitingCallbacks();
     }
@@ -88,9 +91,11 @@ void StartFramework(engine::Engine& engine, const std::string& dataDir, bool bat
   environment.paths.temporaryCachePath = dataDir + "/cache";
   environment.paths.isBatchMode = batchMode;
   engine.AddSystem(std::make_unique<FrameworkFrames>());
-  Talvane::Core::Initialize(environment, [](bool success) {
-    if (!success) engine::EngineLog::Error("the framework's services did not start");
-  });
+  static const int failureToken = Talvane::Core::InitializationFailed.Subscribe(
+      [] { engine::EngineLog::Error("the framework's services did not start"); });
+  (void)failureToken;
+  // The document's "servicesFacade" decides whether the services start by themselves.
+  Talvane::Core::InitializeAutomatically(environment);
 #else
   (void)engine;
   (void)dataDir;

@@ -35,6 +35,8 @@ class Component : public Object {
   virtual void OnTriggerEnter(const TriggerContact& /*other*/) {}
   virtual void OnTriggerExit(const TriggerContact& /*other*/) {}
   virtual void OnApplicationPause(bool /*paused*/) {}
+  // The window (on a phone, the application) gained or lost the input focus.
+  virtual void OnApplicationFocus(bool /*focused*/) {}
   virtual void OnApplicationQuit() {}
   virtual void OnDestroy() {}
 

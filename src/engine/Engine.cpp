@@ -533,6 +533,25 @@ void Engine::SetApplicationPaused(bool paused) {
   }
 }
 
+void Engine::NotifyApplicationPause(bool paused) {
+  if (paused) prefs_->Save();
+  const size_t count = live_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = live_[i];
+    if (c && c->IsActiveAndEnabled()) c->OnApplicationPause(paused);
+  }
+}
+
+void Engine::SetApplicationFocus(bool focused) {
+  if (focused_ == focused) return;
+  focused_ = focused;
+  const size_t count = live_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = live_[i];
+    if (c && c->IsActiveAndEnabled()) c->OnApplicationFocus(focused);
+  }
+}
+
 void Engine::Shutdown() {
   if (shutDown_) return;
   const size_t count = live_.size();

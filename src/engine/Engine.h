@@ -159,6 +159,13 @@ class Engine {
   // Application going to (true) or coming back from (false) the background.
   void SetApplicationPaused(bool paused);
   bool applicationPaused() const { return paused_; }
+  // Tells every component of a pause (or its end) without stopping the loop: for an
+  // overlay of the platform's own that runs on this loop and must stay drawn and
+  // answerable while the game behind it is told it is paused (the privacy popup).
+  void NotifyApplicationPause(bool paused);
+  // The input focus came (true) or went (false); told before any pause it causes.
+  void SetApplicationFocus(bool focused);
+  bool applicationFocused() const { return focused_; }
   void RequestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
   // Application quit notice to every component, then every object destroyed.
@@ -223,6 +230,7 @@ class Engine {
   std::vector<std::unique_ptr<EngineSystem>> systems_;
 
   bool paused_ = false;
+  bool focused_ = true;
   bool quitRequested_ = false;
   bool shutDown_ = false;
 };

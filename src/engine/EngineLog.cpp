@@ -35,11 +35,19 @@ const char* Prefix(LogLevel level) {
 
 }  // namespace
 
-void EngineLog::Write(LogLevel level, std::string_view message) {
+void EngineLog::Write(LogLevel level, std::string_view message) { Write(level, message, {}); }
+
+void EngineLog::Write(LogLevel level, std::string_view message, std::string_view context) {
   if (level == LogLevel::Error) gErrors.fetch_add(1, std::memory_order_relaxed);
   if (level == LogLevel::Warning) gWarnings.fetch_add(1, std::memory_order_relaxed);
   if (level != LogLevel::Info || gEchoInfo.load(std::memory_order_relaxed)) {
-    std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(message.size()), message.data());
+    if (context.empty()) {
+      std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(message.size()),
+                   message.data());
+    } else {
+      std::fprintf(stderr, "%s%.*s (%.*s)\n", Prefix(level), static_cast<int>(message.size()),
+                   message.data(), static_cast<int>(context.size()), context.data());
+    }
   }
   std::shared_ptr<const std::vector<std::pair<int, Listener>>> snapshot;
   {
@@ -47,7 +55,7 @@ void EngineLog::Write(LogLevel level, std::string_view message) {
     snapshot = State().list;
   }
   if (snapshot->empty()) return;
-  LogEntry entry{level, std::string(message)};
+  LogEntry entry{level, std::string(message), std::string(context)};
   for (const auto& [token, listener] : *snapshot) listener(entry);
 }
 

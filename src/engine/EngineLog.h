@@ -14,6 +14,7 @@ enum class LogLevel { Info, Warning, Error };
 struct LogEntry {
   LogLevel level;
   std::string message;
+  std::string context;  // the object the entry is about, by name; empty for none
 };
 
 class EngineLog {
@@ -24,6 +25,8 @@ class EngineLog {
   static void Warning(std::string_view message) { Write(LogLevel::Warning, message); }
   static void Error(std::string_view message) { Write(LogLevel::Error, message); }
   static void Write(LogLevel level, std::string_view message);
+  // The same, linked to the object named `context` (shown after the message).
+  static void Write(LogLevel level, std::string_view message, std::string_view context);
 
   // Subscribers are called on the thread that logs; keep them short.
   static int Subscribe(Listener listener);

@@ -56,6 +56,10 @@ class Input {
   void SetMouseAsTouch(bool on) { mouseAsTouch_ = on; }
   void ReleaseAll();  // focus loss: every key, button and finger lifts
 
+  // Whether the pointer's cursor shows; a window backend applies it each frame.
+  void SetCursorVisible(bool visible) { cursorVisible_ = visible; }
+  bool cursorVisible() const { return cursorVisible_; }
+
   // Engine side: apply the events injected since the last frame.
   void BeginFrame(float unscaledDelta);
 
@@ -77,6 +81,7 @@ class Input {
   std::map<std::string, bool, std::less<>> keys_;
   std::map<std::string, bool, std::less<>> keysDown_;
   std::map<std::string, bool, std::less<>> keysUp_;
+  bool cursorVisible_ = true;
   bool buttons_[3] = {false, false, false};
   bool buttonsDown_[3] = {false, false, false};
   bool buttonsUp_[3] = {false, false, false};

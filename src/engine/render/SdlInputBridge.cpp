@@ -87,12 +87,17 @@ bool SdlInputBridge::Handle(const SDL_Event& event, Engine& engine) {
           engine.RequestQuit();
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
+          engine.SetApplicationFocus(false);
+          engine.SetApplicationPaused(true);
+          fingers_.clear();
+          break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
           engine.SetApplicationPaused(true);  // which also lifts every key and finger
           fingers_.clear();
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+          engine.SetApplicationFocus(true);
           engine.SetApplicationPaused(false);
           break;
         default:

@@ -35,6 +35,13 @@ void Window::PollEvents(Engine& engine) {
   while (SDL_PollEvent(&event)) HandleEvent(event, engine);
 }
 
+void Window::LateFrame(Engine& engine) {
+  const bool wanted = engine.input().cursorVisible();
+  if (wanted == cursorShown_) return;
+  SDL_ShowCursor(wanted ? SDL_ENABLE : SDL_DISABLE);
+  cursorShown_ = wanted;
+}
+
 void Window::ToggleFullscreen() {
   SDL_Window* window = surface_->sdlWindow();
   if (!window) return;

@@ -15,6 +15,8 @@ class Window final : public EngineSystem {
   Window(Engine& engine, std::shared_ptr<GlSurface> surface);
 
   void PollEvents(Engine& engine) override;
+  // Shows or hides the cursor as the input model asks.
+  void LateFrame(Engine& engine) override;
   void ToggleFullscreen();
   bool fullscreen() const { return fullscreen_; }
   // Hands one event to the input bridge (also what PollEvents does for each event).
@@ -26,6 +28,7 @@ class Window final : public EngineSystem {
   std::shared_ptr<GlSurface> surface_;
   SdlInputBridge bridge_;
   bool fullscreen_ = false;
+  bool cursorShown_ = true;
 };
 
 }  // namespace rampline::engine::render

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/core/ConfigNode.h"
+#include "framework/core/Exceptions.h"
 #include "framework/core/Log.h"
 #include "framework/core/PropertyTree.h"
 #include "framework/core/TypeName.h"
@@ -57,15 +58,21 @@ template <class T>
 bool Config::Read(T& node, const PropertyTree& tree, std::string_view key) {
   bool read = true;
   try {
-    if constexpr (std::is_base_of_v<ConfigNode, T>) {
-      node.ReadFrom(tree);
-    } else {
-      Serialization::FromJsonValue(Serialization::FromPropertyTree(tree), node);
+    // The reader reports its own failure before the node's read reports the key.
+    try {
+      if constexpr (std::is_base_of_v<ConfigNode, T>) {
+        node.ReadFrom(tree);
+      } else {
+        Serialization::FromJsonValue(Serialization::FromPropertyTree(tree), node);
+      }
+    } catch (const std::exception& failure) {
+      Log::ErrorFormat("Json deserialization exception.\n{0}", DescribeException(failure));
+      throw;
     }
   } catch (const std::exception& failure) {
     Log::ErrorFormat(
         "Error while deserializing config for key {0}:\n{1}\n{2}\n{3}. Defaulting values", key,
-        FilteredLogger::RuntimeTypeName(failure), failure.what(), "");
+        FilteredLogger::RuntimeTypeName(failure), failure.what(), StackTraceOf(failure));
     read = false;
   }
   if constexpr (std::is_base_of_v<ConfigNode, T>) node.Validate();

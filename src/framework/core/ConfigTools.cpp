@@ -91,6 +91,11 @@ std::optional<std::string> ConfigTools::ExpectedHash() {
   return TheState().expectedHash;
 }
 
+rampline::engine::PreferenceStore* ConfigTools::PreferenceStore() {
+  std::lock_guard lock(TheState().mutex);
+  return TheState().preferences;
+}
+
 void ConfigTools::SetPreferenceStore(rampline::engine::PreferenceStore* store) {
   std::lock_guard lock(TheState().mutex);
   TheState().preferences = store;

@@ -42,6 +42,8 @@ class ConfigTools {
   static std::optional<std::string> BuildExpectedHash();
   // The store holding the patch preferences; not owned, must outlive its use.
   static void SetPreferenceStore(rampline::engine::PreferenceStore* store);
+  // The store the framework was started on; null before (tools, some tests).
+  static rampline::engine::PreferenceStore* PreferenceStore();
   // Forgets the cached configuration (tests, a new data directory).
   static void Reset();
 };

@@ -269,7 +269,8 @@ std::shared_ptr<ICoreServiceBase> Core::Slot(const std::string& typeKey) {
   return it == slots.end() ? nullptr : it->second;
 }
 
-void Core::Initialize(const CoreEnvironment& environment, InitializeCallback callback) {
+namespace {
+void Prepare(const CoreEnvironment& environment) {
   Utility::ThreadUtility::RecordMainThread();
   Utility::Application::Load(environment.paths);
   ConfigTools::SetPreferenceStore(environment.preferences);
@@ -279,8 +280,18 @@ void Core::Initialize(const CoreEnvironment& environment, InitializeCallback cal
   // The logger exists before its configuration source registers, so the source loads
   // the document here, once, rather than from inside a log call made while loading.
   Log::Instance();
-  RegisterCoreTypes();
+  Core::RegisterCoreTypes();
+}
+}  // namespace
+
+void Core::Initialize(const CoreEnvironment& environment, InitializeCallback callback) {
+  Prepare(environment);
   Initialize(std::move(callback));
+}
+
+void Core::InitializeAutomatically(const CoreEnvironment& environment) {
+  Prepare(environment);
+  InitializeAutomatically();
 }
 
 void Core::InitializeAutomatically() {

@@ -45,6 +45,9 @@ class Core {
   // The boot's entry: records the main thread, the directories and the preference
   // store, registers the core's types, then starts as Initialize(callback) does.
   static void Initialize(const CoreEnvironment& environment, InitializeCallback callback = {});
+  // The same preparation, then the automatic start: Initialize() only when the
+  // document's "servicesFacade" asks for it (the default).
+  static void InitializeAutomatically(const CoreEnvironment& environment);
   static void Initialize(InitializeCallback callback = {});
   // At the first scene: starts when "servicesFacade" asks for it (the default).
   static void InitializeAutomatically();

@@ -15,11 +15,21 @@ namespace Talvane {
 
 class PropertyTree;
 
-// Base of the failures the framework reports through the policy.
+// Base of the failures the framework reports through the policy. Each records the
+// call stack where it was made, for the log lines that report it.
 class FrameworkException : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit FrameworkException(const std::string& message);
+  const std::string& StackTrace() const { return stackTrace_; }
+
+ private:
+  std::string stackTrace_;
 };
+
+// The failure's type, message and, for framework failures, the stack where it was made.
+std::string DescribeException(const std::exception& failure);
+// The recorded stack of a framework failure; empty for any other.
+std::string StackTraceOf(const std::exception& failure);
 
 class ArgumentException : public FrameworkException {
  public:

@@ -9,7 +9,7 @@
 #include <system_error>
 #include <vector>
 
-#include "framework/core/JsonUtf8.h"
+#include "framework/core/Utf8.h"
 
 namespace Talvane::Serialization {
 
@@ -273,7 +273,7 @@ class Parser {
           ++p_;
           continue;
         }
-        const std::size_t length = JsonUtf8::SequenceLength(
+        const std::size_t length = Utility::Utf8::SequenceLength(
             reinterpret_cast<const unsigned char*>(p_), static_cast<std::size_t>(end_ - p_));
         if (length == 0) return Fail("invalid UTF-8 in a string");
         p_ += length;
@@ -333,7 +333,7 @@ class Parser {
             }
             unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
           }
-          JsonUtf8::Append(out, unit);
+          Utility::Utf8::Append(out, static_cast<char32_t>(unit));
           break;
         }
         default:

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "framework/core/JsonUtf8.h"
+#include "framework/core/Utf8.h"
 
 namespace Talvane::Serialization {
 
@@ -168,13 +168,13 @@ void JsonWriter::WriteString(std::string& out, std::string_view text) {
       ++p;
       continue;
     }
-    const std::size_t length = JsonUtf8::SequenceLength(p, static_cast<std::size_t>(end - p));
+    const std::size_t length = Utility::Utf8::SequenceLength(p, static_cast<std::size_t>(end - p));
     if (length == 0) {
       AppendUnicodeEscape(out, 0xFFFD);
       ++p;
       continue;
     }
-    const std::uint32_t codePoint = JsonUtf8::Decode(p, length);
+    const std::uint32_t codePoint = Utility::Utf8::DecodeSequence(p, length);
     if (MustEscape(codePoint)) {
       AppendUnicodeEscape(out, codePoint);
     } else {

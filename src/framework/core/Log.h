@@ -88,6 +88,14 @@ class Log {
                            const Args&... args) {                                                  \
     Format(priority, Sev, &context, format, args...);                                              \
   }                                                                                                \
+  template <class... Args>                                                                         \
+  static void Name##Format(const LogContext& context, FormatString format, const Args&... args) {  \
+    Format(Logger::DefaultPriority, Sev, &context, format, args...);                               \
+  }                                                                                                \
+  static void Name##Format(const LogContext& context, FormatString format,                         \
+                           std::span<const FormatArg> parameters) {                                \
+    FormatArray(Logger::DefaultPriority, Sev, &context, format, parameters);                       \
+  }                                                                                                \
   static void Name##Format(FormatString format, std::span<const FormatArg> parameters) {           \
     FormatArray(Logger::DefaultPriority, Sev, nullptr, format, parameters);                        \
   }                                                                                                \

@@ -13,16 +13,16 @@ using rampline::engine::LogLevel;
 
 namespace {
 
-void WriteToEngine(std::string_view message, Severity severity) {
+void WriteToEngine(std::string_view message, Severity severity, std::string_view context = {}) {
   switch (severity) {
     case Severity::Error:
-      EngineLog::Write(LogLevel::Error, message);
+      EngineLog::Write(LogLevel::Error, message, context);
       break;
     case Severity::Warning:
-      EngineLog::Write(LogLevel::Warning, message);
+      EngineLog::Write(LogLevel::Warning, message, context);
       break;
     case Severity::Info:
-      EngineLog::Write(LogLevel::Info, message);
+      EngineLog::Write(LogLevel::Info, message, context);
       break;
     default:
       break;
@@ -33,10 +33,10 @@ void WriteToEngine(std::string_view message, Severity severity) {
 
 void EngineOutput::CoreLogUsingNSLog(std::string_view) {}
 
-// The engine's log has no object links on this platform, so the context adds nothing.
+// The engine's log links an entry to its object by name.
 void EngineOutput::Log(std::string_view message, std::uint32_t, Severity severity,
-                       const LogContext&) {
-  WriteToEngine(message, severity);
+                       const LogContext& context) {
+  WriteToEngine(message, severity, context.name);
   CoreLogUsingNSLog(message);
 }
 

@@ -1,46 +1,40 @@
 #include "framework/core/NativeProxyUtility.h"
 
-#include <vector>
-
 #include "framework/core/Log.h"
 #include "framework/core/ThreadUtility.h"
 
 namespace Talvane::Utility {
 
-std::recursive_mutex& NativeProxyUtility::Mutex() {
-  static std::recursive_mutex mutex;
-  return mutex;
-}
+const std::string& NativeProxy::Name() const { return sceneObject().name(); }
 
-std::map<std::type_index, NativeProxyUtility::ByName>& NativeProxyUtility::Proxies() {
+std::map<std::type_index, NativeProxyUtility::ByName>& NativeProxyUtility::Registry() {
   static std::map<std::type_index, ByName> proxies;
   return proxies;
 }
 
-void NativeProxyUtility::SendMessage(std::string objectName, std::string operation,
-                                     std::string argument) {
-  ThreadUtility::ExecuteOnMainThread(
-      [objectName = std::move(objectName), operation = std::move(operation),
-       argument = std::move(argument)] { Deliver(objectName, operation, argument); });
+rampline::engine::SceneObject* NativeProxyUtility::Parent(rampline::engine::Engine& engine) {
+  static rampline::engine::Handle<rampline::engine::SceneObject> parent;
+  if (!parent.IsUsable()) {
+    rampline::engine::SceneObject* object = engine.CreateObject(kParentName);
+    object->transform().SetLocalPosition({0.f, 0.f, 0.f});
+    engine.DontDestroyOnLoad(object);
+    parent = object;
+  }
+  return parent.get();
 }
 
-// Runs on the main thread, where proxies are added and removed, so a found proxy stays
-// alive for the call.
-void NativeProxyUtility::Deliver(const std::string& objectName, const std::string& operation,
-                                 const std::string& argument) {
-  std::vector<NativeProxy*> targets;
-  {
-    std::lock_guard lock(Mutex());
-    for (auto& [type, byName] : Proxies()) {
-      auto it = byName.find(objectName);
-      if (it != byName.end()) targets.push_back(it->second.get());
+void NativeProxyUtility::SendMessage(std::string objectName, std::string operation,
+                                     std::string argument) {
+  ThreadUtility::ExecuteOnMainThread([objectName = std::move(objectName),
+                                      operation = std::move(operation),
+                                      argument = std::move(argument)] {
+    rampline::engine::Engine* engine = rampline::engine::Engine::Current();
+    if (!engine || !rampline::platform::DeliverNativeMessage(*engine, objectName, operation,
+                                                             argument)) {
+      Log::WarningFormat("No native proxy named '{0}' for operation '{1}'", objectName,
+                         operation);
     }
-  }
-  if (targets.empty()) {
-    Log::WarningFormat("No native proxy named '{0}' for operation '{1}'", objectName, operation);
-    return;
-  }
-  for (NativeProxy* proxy : targets) proxy->OnNativeMessage(operation, argument);
+  });
 }
 
 }  // namespace Talvane::Utility

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "framework/core/Exceptions.h"
+#include "framework/core/Utf8.h"
 
 namespace Talvane::Utility {
 
@@ -33,17 +34,6 @@ icu::Locale LocaleOf(std::string_view culture) {
   return icu::Locale::createFromName(name.c_str());
 }
 
-icu::UnicodeString Utf16(std::string_view utf8) {
-  return icu::UnicodeString::fromUTF8(
-      icu::StringPiece(utf8.data(), static_cast<std::int32_t>(utf8.size())));
-}
-
-std::string Utf8(const icu::UnicodeString& text) {
-  std::string out;
-  text.toUTF8String(out);
-  return out;
-}
-
 bool IsWhite(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)) != 0; }
 
 // Code points of a UTF-16 text with their unit offsets.
@@ -62,6 +52,12 @@ icu::UnicodeString FromCodePoints(std::u32string_view points) {
   for (char32_t c : points) out.append(static_cast<UChar32>(c));
   return out;
 }
+
+// Texts come in and go out as UTF-8 through the framework's one codec; ICU works on
+// the UTF-16 form in between.
+icu::UnicodeString FromUtf8(std::string_view utf8) { return FromCodePoints(Utf8::Decode(utf8)); }
+
+std::string ToUtf8(const icu::UnicodeString& text) { return Utf8::Encode(CodePoints(text)); }
 
 std::u32string Trim(std::u32string_view text) {
   std::size_t start = 0;
@@ -125,7 +121,7 @@ void TextUtility::SetCurrentCulture(std::string culture) {
 }
 
 std::string TextUtility::ToUpper(std::string_view item, std::string_view culture) {
-  return Utf8(Utf16(item).toUpper(LocaleOf(culture)));
+  return ToUtf8(FromUtf8(item).toUpper(LocaleOf(culture)));
 }
 
 bool TextUtility::EqualsIgnoreCaseAscii(std::string_view a, std::string_view b) {
@@ -138,7 +134,7 @@ bool TextUtility::EqualsIgnoreCaseAscii(std::string_view a, std::string_view b) 
 }
 
 std::string TextUtility::ToLower(std::string_view item, std::string_view culture) {
-  return Utf8(Utf16(item).toLower(LocaleOf(culture)));
+  return ToUtf8(FromUtf8(item).toLower(LocaleOf(culture)));
 }
 
 std::string TextUtility::ToCase(std::string_view item, TextCaseFormat format,
@@ -159,22 +155,22 @@ std::string TextUtility::ToCase(std::string_view item, TextCaseFormat format,
 }
 
 std::string TextUtility::ToTitleCase(std::string_view item, std::string_view culture) {
-  icu::UnicodeString text = Utf16(item).toLower(LocaleOf(culture));
+  icu::UnicodeString text = FromUtf8(item).toLower(LocaleOf(culture));
   icu::Locale current = LocaleOf({});
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::BreakIterator> words(
       icu::BreakIterator::createWordInstance(current, status));
   if (U_FAILURE(status)) words.reset();
   text.toTitle(words.get(), current, U_TITLECASE_NO_LOWERCASE);
-  return Utf8(text);
+  return ToUtf8(text);
 }
 
 std::string TextUtility::ToSentenceCase(std::string_view item, std::string_view delimiter,
                                         std::string_view culture) {
   if (item.empty()) return {};
-  std::u32string trimmed = Trim(CodePoints(Utf16(item)));
+  std::u32string trimmed = Trim(CodePoints(FromUtf8(item)));
   if (trimmed.empty()) return {};
-  std::u32string delim = CodePoints(Utf16(delimiter));
+  std::u32string delim = CodePoints(FromUtf8(delimiter));
   if (delim.empty()) delim = U".";
   icu::Locale locale = LocaleOf(culture);
 
@@ -205,7 +201,7 @@ std::string TextUtility::ToSentenceCase(std::string_view item, std::string_view 
     bool last = i + 1 == pieces.size();
     if (!last || endsWithDelimiter) out.append(FromCodePoints(delim));
   }
-  return Utf8(out);
+  return ToUtf8(out);
 }
 
 std::string TextUtility::GetNonWrappedVisualStringFromBdiString(std::string_view text, bool,
@@ -252,7 +248,7 @@ bool TextUtility::IsAnyCharacterRightToLeft(std::u16string_view text) {
 
 bool TextUtility::IsAnyCharacterRightToLeft(std::string_view utf8Text) {
   if (utf8Text.empty()) return false;
-  icu::UnicodeString text = Utf16(utf8Text);
+  icu::UnicodeString text = FromUtf8(utf8Text);
   return IsAnyCharacterRightToLeft(
       std::u16string_view(reinterpret_cast<const char16_t*>(text.getBuffer()),
                           static_cast<std::size_t>(text.length())));

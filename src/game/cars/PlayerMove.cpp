@@ -7,14 +7,15 @@
 namespace rampline::game {
 
 void PlayerMove::OnCreate() {
+  charController = sceneObject().GetComponent<engine::physics::CapsuleCollider>();
   if (!cam) cam = sceneObject().Find("Camera");
-  cursorHidden = true;
+  engine().input().SetCursorVisible(false);
 }
 
 void PlayerMove::OnFrame() {
   MouseLook();
   Movement();
-  if (engine().input().GetKeyDown("escape")) cursorHidden = false;
+  if (engine().input().GetKeyDown("escape")) engine().input().SetCursorVisible(true);
 }
 
 void PlayerMove::MouseLook() {

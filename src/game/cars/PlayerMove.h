@@ -6,6 +6,7 @@
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/SceneObject.h"
+#include "engine/physics/Collider.h"
 
 namespace rampline::game {
 
@@ -22,8 +23,8 @@ class PlayerMove : public engine::Component {
   float runSpeed = 20.f;
   float strafingSpeed = 10.f;
   float movementSpeed = 0.f;  // not used
-  // The engine has no cursor control of its own; the viewer keeps the wish here.
-  bool cursorHidden = false;
+  // The object's character controller (its capsule), taken at creation, not used further.
+  engine::Handle<engine::physics::CapsuleCollider> charController;
 
   void OnCreate() override;
   void OnFrame() override;

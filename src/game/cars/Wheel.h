@@ -19,6 +19,8 @@ struct Wheel {
   float slip = 0.f;                                          // not used
   int lastSkidmark = -1;                                     // not used
   engine::Handle<engine::render::ParticleSystem> particles;  // not used
+  // The emission module of `particles` (this engine keeps it on the system itself); not used.
+  engine::Handle<engine::render::ParticleSystem> emission;
 };
 
 }  // namespace rampline::game
@@ -35,7 +37,8 @@ struct FieldCodec<game::Wheel> : StructCodec<game::Wheel> {
         .Field("wheelRotation", &game::Wheel::wheelRotation)
         .Field("slip", &game::Wheel::slip)
         .Field("lastSkidmark", &game::Wheel::lastSkidmark)
-        .Field("particles", &game::Wheel::particles);
+        .Field("particles", &game::Wheel::particles)
+        .Field("emission", &game::Wheel::emission);
   }
 };
 }  // namespace rampline::engine

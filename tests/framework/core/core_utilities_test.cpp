@@ -3,7 +3,10 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "engine/Engine.h"
 
 #include "engine/EngineLog.h"
 #include "framework/core/FontUtility.h"
@@ -68,31 +71,73 @@ class BannerProxy : public NativeProxy {
   std::vector<std::string> calls;
 };
 
+// Every notice the host's object receives, in order.
+struct HostNotices {
+  explicit HostNotices(Talvane::FrameHostService& host) {
+    host.Updated.Subscribe([this](float) { seen.push_back("frame"); });
+    host.LateUpdated.Subscribe([this] { seen.push_back("late"); });
+    host.Paused.Subscribe([this](bool p) { seen.push_back(p ? "pause" : "resume"); });
+    host.Focused.Subscribe([this](bool f) { seen.push_back(f ? "focus" : "blur"); });
+    host.Quitting.Subscribe([this] { seen.push_back("quit"); });
+    host.Disabled.Subscribe([this] { seen.push_back("disable"); });
+  }
+  std::vector<std::string> seen;
+};
+
+std::unique_ptr<rampline::engine::Engine> MakeEngine() {
+  rampline::engine::EngineConfig config;
+  return std::make_unique<rampline::engine::Engine>(std::move(config));
+}
+
 }  // namespace
 
+// Proxies are scene objects under one parent that survives scene loads; the native
+// side reaches them by object name on the main thread.
 TEST(NativeProxyUtility, SameNameGivesTheSameProxyUntilRemoved) {
   ThreadUtility::RecordMainThread();
   ThreadUtility::InvokeAwaitingCallbacks();
-  BannerProxy& first =
+  auto engine = MakeEngine();
+  BannerProxy* first =
       NativeProxyUtility::GetOrAddNativeProxy<BannerProxy>("core_CrossPromo_banners");
-  EXPECT_EQ(&NativeProxyUtility::GetOrAddNativeProxy<BannerProxy>("core_CrossPromo_banners"),
-            &first);
-  EXPECT_EQ(first.Name(), "core_CrossPromo_banners");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(NativeProxyUtility::GetOrAddNativeProxy<BannerProxy>("core_CrossPromo_banners"),
+            first);
+  EXPECT_EQ(first->Name(), "core_CrossPromo_banners");
+  rampline::engine::SceneObject* parent = first->sceneObject().parent();
+  ASSERT_NE(parent, nullptr);
+  EXPECT_EQ(parent->name(), NativeProxyUtility::kParentName);
+  EXPECT_EQ(engine->FindObject("NativeProxyParent"), parent);
+  EXPECT_TRUE(first->sceneObject().activeInHierarchy());
+
   NativeProxyUtility::SendMessage("core_CrossPromo_banners", "OnShown", "42");
-  EXPECT_EQ(first.calls, std::vector<std::string>{"OnShown(42)"});
+  EXPECT_EQ(first->calls, std::vector<std::string>{"OnShown(42)"});
   EXPECT_TRUE(NativeProxyUtility::RemoveNativeProxy<BannerProxy>("core_CrossPromo_banners"));
   EXPECT_FALSE(NativeProxyUtility::RemoveNativeProxy<BannerProxy>("core_CrossPromo_banners"));
   EXPECT_EQ(NativeProxyUtility::GetNativeProxy<BannerProxy>("core_CrossPromo_banners"), nullptr);
-  BannerProxy& again =
+  engine->RunFrame(1.0 / 60);  // the removed object goes at the end of the frame
+  BannerProxy* again =
       NativeProxyUtility::GetOrAddNativeProxy<BannerProxy>("core_CrossPromo_banners");
-  EXPECT_TRUE(again.calls.empty());
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(again->calls.empty());
+  EXPECT_EQ(again->sceneObject().parent(), parent);
   NativeProxyUtility::RemoveNativeProxy<BannerProxy>("core_CrossPromo_banners");
+}
+
+TEST(NativeProxyUtility, NoEngineGivesNoProxyAndAnUnknownNameIsLogged) {
+  ThreadUtility::RecordMainThread();
+  ThreadUtility::InvokeAwaitingCallbacks();
+  EXPECT_EQ(NativeProxyUtility::GetOrAddNativeProxy<BannerProxy>("nobody"), nullptr);
+  WarningLines warnings;
+  NativeProxyUtility::SendMessage("nobody", "OnShown", "");
+  ASSERT_EQ(warnings.lines.size(), 1u);
+  EXPECT_NE(warnings.lines[0].find("'nobody'"), std::string::npos);
 }
 
 TEST(FrameHostService, FrameRunsDueDelayedCallsThenTheMainThreadQueue) {
   ThreadUtility::RecordMainThread();
   Talvane::FrameHostService host;
   host.Initialize();
+  EXPECT_FALSE(host.HasHostObject());  // no engine: the owner drives it
   std::vector<std::string> order;
   host.Updated.Subscribe([&order](float) { order.push_back("frame"); });
   host.DelayedCall(0.05f, [&order] { order.push_back("game 0.05"); });
@@ -105,6 +150,73 @@ TEST(FrameHostService, FrameRunsDueDelayedCallsThenTheMainThreadQueue) {
   const std::vector<std::string> expected = {"frame", "real 0.05", "frame", "game 0.05"};
   EXPECT_EQ(order, expected);
   host.Deinitialize();
+}
+
+// With an engine the host's object drives it and forwards every notice of the loop.
+TEST(FrameHostService, HostObjectForwardsEveryNoticeAndSurvivesSceneLoads) {
+  ThreadUtility::RecordMainThread();
+  auto engine = MakeEngine();
+  Talvane::FrameHostService host;
+  host.Initialize();
+  ASSERT_TRUE(host.HasHostObject());
+  HostNotices notices(host);
+  bool queued = false;
+  std::thread([&queued] {
+    ThreadUtility::ExecuteOnMainThread([&queued] { queued = true; });
+  }).join();
+  engine->RunFrame(1.0 / 60);
+  EXPECT_TRUE(queued);
+  engine->SetApplicationFocus(false);
+  engine->SetApplicationPaused(true);
+  engine->SetApplicationPaused(false);
+  engine->SetApplicationFocus(true);
+  const std::vector<std::string> expected = {"frame", "late", "blur", "pause", "resume", "focus"};
+  EXPECT_EQ(notices.seen, expected);
+
+  notices.seen.clear();
+  host.HostObject()->SetActive(false);
+  EXPECT_EQ(notices.seen, std::vector<std::string>{"disable"});
+  host.HostObject()->SetActive(true);
+  notices.seen.clear();
+  engine->Shutdown();
+  EXPECT_EQ(notices.seen.front(), "quit");
+}
+
+// Routines run on the host's object; completion only for a routine that ends by
+// itself; deinitialisation stops them all and removes the object.
+TEST(FrameHostService, RoutinesCompleteOrStopAndGoWithTheHost) {
+  ThreadUtility::RecordMainThread();
+  auto engine = MakeEngine();
+  Talvane::FrameHostService host;
+  host.Initialize();
+  int frames = 0;
+  bool completed = false;
+  bool stoppedCompleted = false;
+  auto twoFrames = [&frames]() -> rampline::engine::Routine {
+    co_await rampline::engine::NextFrame{};
+    ++frames;
+    co_await rampline::engine::NextFrame{};
+    ++frames;
+  };
+  auto forever = [&frames]() -> rampline::engine::Routine {
+    for (;;) {
+      co_await rampline::engine::NextFrame{};
+      ++frames;
+    }
+  };
+  auto done = host.StartRoutine(twoFrames(), [&completed] { completed = true; });
+  auto stopped = host.StartRoutine(twoFrames(), [&stoppedCompleted] { stoppedCompleted = true; });
+  EXPECT_NE(done, 0);
+  EXPECT_TRUE(host.StopRoutine(stopped));
+  auto endless = host.StartRoutine(forever());
+  for (int i = 0; i < 3; ++i) engine->RunFrame(1.0 / 60);
+  EXPECT_TRUE(completed);
+  EXPECT_FALSE(stoppedCompleted);
+  EXPECT_TRUE(host.IsRoutineRunning(endless));
+  host.Deinitialize();
+  EXPECT_FALSE(host.IsRoutineRunning(endless));
+  engine->RunFrame(1.0 / 60);
+  EXPECT_EQ(engine->FindObject(Talvane::FrameHostComponent::kObjectName), nullptr);
 }
 
 TEST(GoogleSheetsCache, PreferredSheetGuidByNameAndIndex) {

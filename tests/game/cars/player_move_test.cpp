@@ -14,9 +14,11 @@ TEST(PlayerMove, LooksWithinThePitchLimitAndRunsWithShift) {
   cartest::CarWorld world;
   engine::SceneObject* viewer = world.engine->CreateObject("Viewer");
   engine::SceneObject* cam = world.engine->CreateObject("Camera", viewer);
+  auto* capsule = viewer->AddComponent<engine::physics::CapsuleCollider>();
   auto* move = viewer->AddComponent<PlayerMove>();
   EXPECT_EQ(move->cam.get(), cam);
-  EXPECT_TRUE(move->cursorHidden);
+  EXPECT_EQ(move->charController.get(), capsule);
+  EXPECT_FALSE(world.engine->input().cursorVisible());
   auto& input = world.engine->input();
 
   for (int i = 1; i <= 60; ++i) {  // the mouse keeps moving up
@@ -43,7 +45,7 @@ TEST(PlayerMove, LooksWithinThePitchLimitAndRunsWithShift) {
   EXPECT_GT(viewer->transform().position().x, 12.f);  // 20 a second while shift is held
   input.InjectKey("escape", true);
   world.Run(1);
-  EXPECT_FALSE(move->cursorHidden);
+  EXPECT_TRUE(world.engine->input().cursorVisible());
 }
 
 }  // namespace

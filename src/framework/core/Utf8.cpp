@@ -1,13 +1,10 @@
-// UTF-8 helpers shared by the JSON reader and writer.
-#pragma once
+#include "framework/core/Utf8.h"
 
-#include <cstddef>
-#include <cstdint>
-#include <string>
+namespace Talvane::Utility::Utf8 {
 
-namespace Talvane::Serialization::JsonUtf8 {
-
-inline void Append(std::string& out, std::uint32_t codePoint) {
+void Append(std::string& out, char32_t codePoint) {
+  // A lone surrogate or a value past U+10FFFF has no UTF-8 form.
+  if ((codePoint >= 0xD800 && codePoint <= 0xDFFF) || codePoint > 0x10FFFF) codePoint = 0xFFFD;
   if (codePoint < 0x80) {
     out.push_back(static_cast<char>(codePoint));
   } else if (codePoint < 0x800) {
@@ -25,10 +22,7 @@ inline void Append(std::string& out, std::uint32_t codePoint) {
   }
 }
 
-// Length of the well-formed multi-byte sequence at p (p[0] >= 0x80, at most `available` bytes),
-// or 0 when it is malformed: overlong forms, surrogates and code points above U+10FFFF are
-// refused.
-inline std::size_t SequenceLength(const unsigned char* p, std::size_t available) {
+std::size_t SequenceLength(const unsigned char* p, std::size_t available) {
   const unsigned char lead = p[0];
   auto cont = [&](std::size_t i) { return i < available && (p[i] & 0xC0) == 0x80; };
   if (lead >= 0xC2 && lead <= 0xDF) return cont(1) ? 2 : 0;
@@ -47,19 +41,48 @@ inline std::size_t SequenceLength(const unsigned char* p, std::size_t available)
   return 0;
 }
 
-// Decodes a sequence already checked by SequenceLength.
-inline std::uint32_t Decode(const unsigned char* p, std::size_t length) {
+char32_t DecodeSequence(const unsigned char* p, std::size_t length) {
   switch (length) {
     case 2:
-      return (std::uint32_t(p[0] & 0x1F) << 6) | (p[1] & 0x3F);
+      return (char32_t(p[0] & 0x1F) << 6) | (p[1] & 0x3F);
     case 3:
-      return (std::uint32_t(p[0] & 0x0F) << 12) | (std::uint32_t(p[1] & 0x3F) << 6) | (p[2] & 0x3F);
+      return (char32_t(p[0] & 0x0F) << 12) | (char32_t(p[1] & 0x3F) << 6) | (p[2] & 0x3F);
     case 4:
-      return (std::uint32_t(p[0] & 0x07) << 18) | (std::uint32_t(p[1] & 0x3F) << 12) |
-             (std::uint32_t(p[2] & 0x3F) << 6) | (p[3] & 0x3F);
+      return (char32_t(p[0] & 0x07) << 18) | (char32_t(p[1] & 0x3F) << 12) |
+             (char32_t(p[2] & 0x3F) << 6) | (p[3] & 0x3F);
     default:
       return p[0];
   }
 }
 
-}  // namespace Talvane::Serialization::JsonUtf8
+std::u32string Decode(std::string_view text) {
+  std::u32string out;
+  out.reserve(text.size());
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n;) {
+    if (s[i] < 0x80) {
+      out.push_back(s[i]);
+      ++i;
+      continue;
+    }
+    const std::size_t length = SequenceLength(s + i, n - i);
+    if (length == 0) {
+      out.push_back(U'\uFFFD');
+      ++i;
+      continue;
+    }
+    out.push_back(DecodeSequence(s + i, length));
+    i += length;
+  }
+  return out;
+}
+
+std::string Encode(std::u32string_view codePoints) {
+  std::string out;
+  out.reserve(codePoints.size() * 2);
+  for (char32_t cp : codePoints) Append(out, cp);
+  return out;
+}
+
+}  // namespace Talvane::Utility::Utf8
