@@ -50,6 +50,21 @@ std::string Serialize(const nlohmann::ordered_json& record) {
 
 }  // namespace
 
+AdImpressionTracker::UploadAnswer AdImpressionTracker::ReadUploadAnswer(std::string_view body) {
+  UploadAnswer answer;
+  const Record parsed = Record::parse(body, nullptr, /*allow_exceptions=*/false);
+  if (parsed.is_discarded() || !parsed.is_object()) {
+    answer.message = "unreadable answer";
+    return answer;
+  }
+  if (auto it = parsed.find("message"); it != parsed.end()) {
+    answer.message = it->is_string() ? it->get<std::string>() : it->dump();
+  }
+  const auto status = parsed.find("status");
+  answer.ok = status != parsed.end() && status->is_string() && status->get<std::string>() == "ok";
+  return answer;
+}
+
 void AdImpressionTracker::SetHost(AdImpressionTrackerHost host) { host_ = std::move(host); }
 
 double AdImpressionTracker::RetryWaitSeconds(float failures) {
@@ -215,27 +230,13 @@ engine::Routine AdImpressionTracker::SendingImpressionData() {
     bool accepted = false;
     bool refused = false;
     if (response.Completed() && response.status == 200) {
-      std::string status;
-      std::string message;
-      try {
-        const Record body = Record::parse(response.body);
-        if (body.is_object()) {
-          if (auto it = body.find("status"); it != body.end() && it->is_string()) {
-            status = it->get<std::string>();
-          }
-          if (auto it = body.find("message"); it != body.end()) {
-            message = it->is_string() ? it->get<std::string>() : it->dump();
-          }
-        }
-      } catch (const nlohmann::json::exception&) {
-        message = "unreadable answer";
-      }
-      if (status == "ok") {
+      const UploadAnswer reply = ReadUploadAnswer(response.body);
+      if (reply.ok) {
         engine::EngineLog::Info(std::string(kLogPrefix) + "SendingImpressionData :: OK");
         accepted = true;
       } else {
         engine::EngineLog::Error(std::string(kLogPrefix) +
-                                 "SendingImpressionData :: Server Error :: " + message);
+                                 "SendingImpressionData :: Server Error :: " + reply.message);
         refused = true;
       }
     } else if (response.Completed()) {

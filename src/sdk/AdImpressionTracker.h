@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -57,6 +58,13 @@ class AdImpressionTracker final : public rampline::engine::Component {
   void Initialize();
   // One impression: its data, the mediation's name and its revenue when known.
   void Track(Record data, const std::string& mediationName, std::optional<double> revenue);
+
+  // The server's answer to one upload: taken only when its "status" is "ok".
+  struct UploadAnswer {
+    bool ok = false;
+    std::string message;  // the server's "message", or why the answer was unreadable
+  };
+  static UploadAnswer ReadUploadAnswer(std::string_view body);
 
   // The wait before the next retry after `failures` consecutive failed attempts.
   static double RetryWaitSeconds(float failures);

@@ -87,30 +87,40 @@ void AppsFlyerProvider::MarkReceived() {
   ReceivedConversionData();
 }
 
-void AppsFlyerProvider::onConversionDataSuccess(const std::string& conversionJson) {
-  try {
-    const nlohmann::json data = nlohmann::json::parse(conversionJson);
-    if (!data.is_object()) throw std::runtime_error("the conversion data is not an object");
-    const auto status = data.find("af_status");
-    if (status != data.end() && !status->is_null()) {
-      const auto source = data.find("media_source");
-      std::string adSource = "organic";
-      if (status->is_string() && status->get<std::string>() == "Non-organic" &&
-          source != data.end() && !source->is_null()) {
-        adSource = source->is_string() ? source->get<std::string>() : source->dump();
-      }
-      FirebaseBinding::SetProperty("ad_network", adSource);
-      engine().prefs().SetString(kAdSourceKey, adSource);
-    }
-    const auto campaign = data.find("campaign");
-    if (campaign != data.end() && !campaign->is_null()) {
-      FirebaseBinding::SetProperty("campaign",
-                                   campaign->is_string() ? campaign->get<std::string>()
-                                                         : campaign->dump());
-    }
-  } catch (const std::exception& e) {
-    EngineLog::Warning(std::string("AppsFlyerProvider :: onConversionDataSuccess :: ") + e.what());
+AppsFlyerProvider::Conversion AppsFlyerProvider::ReadConversion(std::string_view conversionJson) {
+  Conversion conversion;
+  const nlohmann::json data = nlohmann::json::parse(conversionJson, nullptr, false);
+  if (data.is_discarded() || !data.is_object()) {
+    conversion.error = data.is_discarded() ? "the conversion data is not JSON"
+                                           : "the conversion data is not an object";
+    return conversion;
   }
+  auto text = [](const nlohmann::json& value) {
+    return value.is_string() ? value.get<std::string>() : value.dump();
+  };
+  const auto status = data.find("af_status");
+  if (status != data.end() && !status->is_null()) {
+    const auto source = data.find("media_source");
+    const bool nonOrganic = status->is_string() && status->get<std::string>() == "Non-organic";
+    conversion.adNetwork =
+        nonOrganic && source != data.end() && !source->is_null() ? text(*source) : "organic";
+  }
+  if (const auto campaign = data.find("campaign"); campaign != data.end() && !campaign->is_null()) {
+    conversion.campaign = text(*campaign);
+  }
+  return conversion;
+}
+
+void AppsFlyerProvider::onConversionDataSuccess(const std::string& conversionJson) {
+  const Conversion conversion = ReadConversion(conversionJson);
+  if (!conversion.error.empty()) {
+    EngineLog::Warning("AppsFlyerProvider :: onConversionDataSuccess :: " + conversion.error);
+  }
+  if (conversion.adNetwork) {
+    FirebaseBinding::SetProperty("ad_network", *conversion.adNetwork);
+    engine().prefs().SetString(kAdSourceKey, *conversion.adNetwork);
+  }
+  if (conversion.campaign) FirebaseBinding::SetProperty("campaign", *conversion.campaign);
   MarkReceived();
 }
 

@@ -6,7 +6,9 @@
 // so whoever waits on it never waits forever.
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/Component.h"
 #include "framework/core/Event.h"
@@ -41,6 +43,15 @@ class AppsFlyerProvider final : public engine::Component {
   void onOpenStoreLinkGenerated(const std::string& data);
 
   void OnDestroy() override;
+
+  // What a conversion result says: the install source and the campaign when present;
+  // `error` is set when the text is not a JSON object.
+  struct Conversion {
+    std::optional<std::string> adNetwork;  // "organic" unless non-organic with a source
+    std::optional<std::string> campaign;
+    std::string error;
+  };
+  static Conversion ReadConversion(std::string_view conversionJson);
 
  private:
   class Listener;

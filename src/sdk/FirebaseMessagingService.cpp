@@ -102,24 +102,28 @@ void AndroidFirebaseMessagingService::ClearNotifications() {
   if (javaClass) javaClass->Call("clearNotifications", {});
 }
 
+std::optional<std::vector<std::pair<std::string, std::string>>>
+AndroidFirebaseMessagingService::ReadMessageData(std::string_view messageJson) {
+  const nlohmann::ordered_json message = nlohmann::ordered_json::parse(messageJson, nullptr, false);
+  if (message.is_discarded() || !message.is_object()) return std::nullopt;
+  const auto data = message.find("data");
+  if (data == message.end() || !data->is_object()) return std::nullopt;
+  std::vector<std::pair<std::string, std::string>> entries;
+  for (const auto& [key, value] : data->items()) {
+    entries.emplace_back(key, value.is_string() ? value.get<std::string>() : value.dump());
+  }
+  return entries;
+}
+
 void AndroidFirebaseMessagingService::OnMessageReceived(std::string_view messageJson) {
   notificationData.clear();
-  nlohmann::ordered_json message;
-  try {
-    message = nlohmann::ordered_json::parse(messageJson);
-  } catch (const nlohmann::json::exception&) {
-    EngineLog::Warning(ServiceTypeName() + " :: a push message that is not JSON was ignored " +
-                       SizeOf(messageJson));
+  const auto entries = ReadMessageData(messageJson);
+  if (!entries) {
+    EngineLog::Warning(ServiceTypeName() + " :: a push message that is not an object with " +
+                       "\"data\" was ignored " + SizeOf(messageJson));
     return;
   }
-  const auto data = message.is_object() ? message.find("data") : message.end();
-  if (!message.is_object() || data == message.end() || !data->is_object()) {
-    EngineLog::Warning(ServiceTypeName() + " :: a push message without a \"data\" object " +
-                       "was ignored");
-    return;
-  }
-  for (const auto& [key, value] : data->items()) {
-    const std::string text = value.is_string() ? value.get<std::string>() : value.dump();
+  for (const auto& [key, text] : *entries) {
     EngineLog::Info("Notification data " + key + " = " + SizeOf(text));
     notificationData[key] = text;
   }

@@ -13,6 +13,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "framework/core/CoreService.h"
 #include "framework/core/Event.h"
@@ -74,6 +76,11 @@ class AndroidFirebaseMessagingService final
   void OnTokenFetchFailed(std::string_view message);
 
   void ProcessIntentExtras();
+
+  // The "data" entries of a push message as text; none when the message is not a JSON
+  // object with a "data" object.
+  static std::optional<std::vector<std::pair<std::string, std::string>>> ReadMessageData(
+      std::string_view messageJson);
 
   bool IsStarted() const { return IsInitialized(); }
   // Whether a native class handle is held (released at stop).
