@@ -18,6 +18,8 @@ packages=(
   fonts-dejavu-core fonts-ipafont-gothic
   # framework: text, bidirectional layout, network
   libicu-dev libfribidi-dev libcurl4-openssl-dev libssl-dev
+  # SDK: the local configuration property list
+  libplist-dev
   # tests and benchmarks only
   libcpp-httplib-dev libspdlog-dev xvfb xauth
 )

@@ -22,8 +22,24 @@
 #ifdef RAMPLINE_FRAMEWORK_LOCALIZATION_AVAILABLE
 #include "framework/localization/LocalizationTypes.h"
 #endif
+#ifdef RAMPLINE_PRIVACY_AVAILABLE
+#include "privacy/PrivacyTypes.h"
+#include "privacy/SystemLocaleProvider.h"
+#endif
+#ifdef RAMPLINE_SDK_AVAILABLE
+#include "framework/core/HttpClient.h"
+#include "platform/RemoteConfigStandin.h"
+#include "platform/Standins.h"
+#include "sdk/SdkStateDump.h"
+#endif
 #ifdef RAMPLINE_APP_AVAILABLE
+#include "app/AdsState.h"
+#include "app/AppService.h"
 #include "app/AppTypes.h"
+#include "platform/AlternativeAdsPlugin.h"
+#include "platform/ApplicationInfo.h"
+#include "platform/StandinSettings.h"
+#include "platform/TestAdNetwork.h"
 #endif
 #ifdef RAMPLINE_GAME_AVAILABLE
 #include "game/GameTypes.h"
@@ -49,6 +65,10 @@ void RegisterAllTypes() {
 #ifdef RAMPLINE_FRAMEWORK_LOCALIZATION_AVAILABLE
   // Before the framework starts: the localization service is one of its services.
   Talvane::Localization::RegisterLocalizationTypes();
+#endif
+#ifdef RAMPLINE_PRIVACY_AVAILABLE
+  // Before the framework starts: the consent service and its views are its classes.
+  Talvane::Consent::RegisterPrivacyTypes();
 #endif
 #ifdef RAMPLINE_APP_AVAILABLE
   app::RegisterAppTypes();
@@ -80,6 +100,40 @@ class FrameworkFrames final : public engine::EngineSystem {
 
 }  // namespace
 #endif
+
+void InstallPlatformStandins(engine::Engine& engine, const std::string& dataDir, bool headless,
+                             const std::string& remoteConfigFile) {
+#ifdef RAMPLINE_SDK_AVAILABLE
+  platform::StandinOptions options;
+  options.dataDir = dataDir;
+  options.headless = headless;
+  options.remoteConfigFile = remoteConfigFile;
+  platform::InstallStandins(engine, options);
+  // The remote-configuration stand-in fetches its HTTP address through the program's one
+  // HTTP client; answers come back on the main thread.
+  static Talvane::Network::HttpClient client([](std::function<void()> work) {
+    Talvane::Utility::ThreadUtility::ExecuteOnMainThread(std::move(work));
+  });
+  platform::RemoteConfigStandin::SetHttpGet(
+      [](const std::string& url, std::function<void(platform::HttpAnswer)> done) {
+        Talvane::Network::HttpRequest request;
+        request.url = url;
+        request.timeout = std::chrono::milliseconds(10000);
+        request.maxResponseBytes = platform::RemoteConfigStandin::kMaxAnswerBytes;
+        client.Send(std::move(request), [done = std::move(done)](Talvane::Network::HttpResponse r) {
+          done({r.Completed(), r.status, std::move(r.body), r.errorMessage});
+        });
+      });
+#else
+  (void)engine;
+  (void)dataDir;
+  (void)headless;
+  (void)remoteConfigFile;
+#endif
+#ifdef RAMPLINE_PRIVACY_AVAILABLE
+  Talvane::Consent::SystemLocaleProvider::Initialize();
+#endif
+}
 
 void StartFramework(engine::Engine& engine, const std::string& dataDir, bool batchMode) {
 #ifdef RAMPLINE_FRAMEWORK_CORE_AVAILABLE
@@ -166,6 +220,46 @@ nlohmann::json LevelState(engine::Engine& engine) {
   (void)engine;
   return nlohmann::json::object();
 #endif
+}
+
+void InstallAdvertising(engine::Engine& engine, bool headless) {
+#ifdef RAMPLINE_APP_AVAILABLE
+  // Before the first frame: the network is an engine system. Without a window nobody
+  // presses an advert's close button, so it closes by itself unless set otherwise.
+  // Who the installed application is: "application": {"identifier", "version"}. An
+  // identifier ending in ".huawei" makes the SDK use the alternative-services provider.
+  const nlohmann::json application = platform::StandinSettings::Section("application");
+  if (auto id = application.find("identifier"); id != application.end() && id->is_string() && !id->empty()) {
+    platform::SetApplicationIdentifier(id->get<std::string>());
+  }
+  if (auto version = application.find("version"); version != application.end() && version->is_string()) {
+    platform::SetApplicationVersion(version->get<std::string>());
+  }
+  platform::AlternativeAdsPlugin::Install();
+  nlohmann::json section = platform::StandinSettings::Section(platform::TestAdNetwork::kRecordName);
+  if (!section.contains("autoClose")) section["autoClose"] = headless;
+  platform::TestAdNetwork::Install(engine, platform::TestAdNetworkSettings::FromJson(section));
+  app::AppService::UseTovikWrapper();
+#else
+  (void)engine;
+  (void)headless;
+#endif
+}
+
+std::vector<std::pair<std::string, std::function<nlohmann::json(engine::Engine&)>>> ExtraStateSections() {
+#ifdef RAMPLINE_APP_AVAILABLE
+  std::vector<std::pair<std::string, std::function<nlohmann::json(engine::Engine&)>>> sections = {
+      {"ads", app::DumpAdsState},
+      {"remoteConfig", [](engine::Engine&) { return nlohmann::json{{"gameSwitches", app::DumpGameSwitches()}}; }}};
+#else
+  std::vector<std::pair<std::string, std::function<nlohmann::json(engine::Engine&)>>> sections;
+#endif
+#ifdef RAMPLINE_SDK_AVAILABLE
+  sections.push_back({"consent", [](engine::Engine&) { return sdk::DumpConsentState(); }});
+  sections.push_back({"sdk", [](engine::Engine&) { return sdk::DumpSdkState(); }});
+  sections.push_back({"remoteConfig", [](engine::Engine&) { return sdk::DumpRemoteConfigState(); }});
+#endif
+  return sections;
 }
 
 bool WriteScreenshot(engine::Engine& engine, const std::string& file) {

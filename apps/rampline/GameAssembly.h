@@ -2,6 +2,7 @@
 // Everything the running game is made of, in one place: the content types of
 // every layer, and the engine systems a run needs. The game host and the
 // content tests both use it, so a scene that loads in a test loads in the game.
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -22,6 +23,11 @@ void RegisterAllTypes();
 // the main loop. Call before the boot scene loads.
 void StartFramework(engine::Engine& engine, const std::string& dataDir, bool batchMode);
 
+// The stand-ins for the outside SDKs and native classes ("standins.json" in the data
+// directory, records beside it) and the device locale. Call before StartFramework.
+void InstallPlatformStandins(engine::Engine& engine, const std::string& dataDir, bool headless,
+                             const std::string& remoteConfigFile);
+
 // Adds physics, audio (silent unless a window plays), the UI and the renderer.
 // Returns what rendering actually runs (a window falls back to offscreen, and
 // offscreen to none, with a log line).
@@ -37,6 +43,11 @@ bool PressUiObject(engine::Engine& engine, std::string_view path);
 std::vector<std::pair<std::string, std::string>> VisibleUiTexts(engine::Engine& engine);
 // The level controller's phase and counters, for --dump-state.
 nlohmann::json LevelState(engine::Engine& engine);
+// The adverts: the test ad network (reading its stand-in settings) and the SDK wrapper
+// the application service makes. Call after the stand-ins' settings are read.
+void InstallAdvertising(engine::Engine& engine, bool headless);
+// The sections of --dump-state beyond the level and the UI ("ads", "remoteConfig").
+std::vector<std::pair<std::string, std::function<nlohmann::json(engine::Engine&)>>> ExtraStateSections();
 // Writes the last rendered frame as PNG; false with an error line when nothing renders.
 bool WriteScreenshot(engine::Engine& engine, const std::string& file);
 

@@ -36,7 +36,10 @@ bool GameHost::Boot(std::vector<InputEvent> script) {
                               : settings_.nullRenderer ? Presentation::Null
                                                        : Presentation::Offscreen;
   InstallSystems(e, wanted, settings_.width, settings_.height);
+  InstallPlatformStandins(e, settings_.dataDir.string(), settings_.headless,
+                          settings_.remoteConfig.string());
   StartFramework(e, settings_.dataDir.string(), settings_.headless);
+  InstallAdvertising(e, settings_.headless);
   if (settings_.autoplay && !InstallAutoplayBot(e)) {
     engine::EngineLog::Error("--autoplay: this build has no game to play");
     return false;
@@ -69,6 +72,7 @@ nlohmann::json GameHost::DumpState() {
   StateSources sources;
   sources.ui = VisibleUiTexts;
   sources.level = LevelState;
+  sources.sections = ExtraStateSections();
   return cli::DumpState(*engine_, sources);
 }
 

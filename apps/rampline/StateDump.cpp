@@ -25,6 +25,14 @@ nlohmann::json DumpState(engine::Engine& engine, const StateSources& sources) {
     for (auto& [path, text] : sources.ui(engine)) ui.push_back({{"path", path}, {"text", text}});
   }
   state["ui"] = std::move(ui);
+  for (const auto& [name, source] : sources.sections) {
+    nlohmann::json section = source(engine);
+    if (state.contains(name) && state[name].is_object() && section.is_object()) {
+      state[name].update(section);
+    } else {
+      state[name] = std::move(section);
+    }
+  }
   return state;
 }
 

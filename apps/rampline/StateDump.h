@@ -15,6 +15,8 @@ namespace rampline::cli {
 struct StateSources {
   std::function<nlohmann::json(engine::Engine&)> level;  // the level controller's phase and counters
   std::function<std::vector<std::pair<std::string, std::string>>(engine::Engine&)> ui;  // visible texts
+  // Further named sections ("ads", ...); an object merges into an object of the same name.
+  std::vector<std::pair<std::string, std::function<nlohmann::json(engine::Engine&)>>> sections;
 };
 
 nlohmann::json DumpState(engine::Engine& engine, const StateSources& sources);

@@ -2,6 +2,7 @@
 
 #include "app/Helpers.h"
 #include "app/RemoteParams.h"
+#include "app/TovikWrapper.h"
 
 namespace rampline::app {
 namespace {
@@ -20,6 +21,10 @@ AppService::EventManagerFactory& EventManagerFactoryRef() {
 void AppService::SetFactories(WrapperFactory wrapper, EventManagerFactory eventManager) {
   WrapperFactoryRef() = std::move(wrapper);
   EventManagerFactoryRef() = std::move(eventManager);
+}
+
+void AppService::UseTovikWrapper() {
+  WrapperFactoryRef() = [] { return std::make_unique<TovikWrapper>(); };
 }
 
 engine::Routine AppService::Initialize() {

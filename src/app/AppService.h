@@ -20,14 +20,17 @@ class AppService : public Singleton<AppService> {
 
   using WrapperFactory = std::function<std::unique_ptr<ITovikWrapper>()>;
   using EventManagerFactory = std::function<std::unique_ptr<ITovikEventManager>()>;
-  // What Initialize makes. With no wrapper factory (no SDK in this build) the service
-  // stays without a wrapper and answers every query with its fixed value.
+  // What Initialize makes. With no wrapper factory the service stays without a
+  // wrapper and answers every query with its fixed value (tests of the game alone).
   static void SetFactories(WrapperFactory wrapper, EventManagerFactory eventManager);
+  // The program's choice: Initialize makes the SDK wrapper, which starts the SDK.
+  static void UseTovikWrapper();
 
   bool IsInitialized() const { return isInitialized; }
   // Null until initialization starts.
   ITovikEventManager* TovikEventManager() const { return tovikEventManager_.get(); }
   bool HasWrapper() const { return tovikWrapper != nullptr; }
+  ITovikWrapper* Wrapper() const { return tovikWrapper.get(); }
 
   engine::Routine Initialize();
   void Deinitialize();

@@ -22,7 +22,8 @@ class Event {
   // Returns a token for Unsubscribe.
   int Subscribe(Listener listener) {
     const int token = nextToken_.fetch_add(1);
-    Update([&](List& list) { list.emplace_back(token, std::move(listener)); });
+    // A lost compare-and-swap runs the change again, so each attempt copies the listener.
+    Update([&](List& list) { list.emplace_back(token, listener); });
     return token;
   }
   void Unsubscribe(int token) {

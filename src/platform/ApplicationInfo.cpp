@@ -8,7 +8,16 @@ std::string& Identifier() {
   return identifier;
 }
 
+std::string& Version() {
+  static std::string version = kDefaultApplicationVersion;
+  return version;
+}
+
 }  // namespace
+
+const std::string& ApplicationVersion() { return Version(); }
+
+void SetApplicationVersion(std::string version) { Version() = std::move(version); }
 
 const std::string& ApplicationIdentifier() { return Identifier(); }
 

@@ -4,11 +4,13 @@
 // takes its answers as messages to the object "FirebaseRemoteConfig", and keeps the
 // last fetched values in one flat string map that readers look up synchronously.
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "engine/Component.h"
 #include "engine/Event.h"
+#include "platform/NativeMessages.h"
 
 namespace rampline::platform {
 class NativeObject;
@@ -16,7 +18,7 @@ class NativeObject;
 
 namespace rampline::sdk {
 
-class FirebaseRemoteConfig : public engine::Component {
+class FirebaseRemoteConfig : public engine::Component, public platform::NativeMessageReceiver {
  public:
   static constexpr const char* kObjectName = "FirebaseRemoteConfig";
   static constexpr const char* kBridgeClass =
@@ -38,6 +40,8 @@ class FirebaseRemoteConfig : public engine::Component {
 
   // The fetched value; empty without component, map or key.
   static std::string GetValueForKey(std::string_view key);
+  // The same without a copy; valid until the next fetch result replaces the map.
+  static std::string_view ValueView(std::string_view key);
   // Whether the last fetched map holds the key (the value may be empty).
   static bool HasKey(std::string_view key);
 
@@ -66,8 +70,13 @@ class FirebaseRemoteConfig : public engine::Component {
   void OnForceFetchSucceeded();
   void ConfigJsonReceiver(const std::string& json);
 
+  void OnNativeMessage(std::string_view operation, std::string_view argument) override;
   void OnCreate() override;
   void OnDestroy() override;
+
+  // Whether the device runs only the alternative mobile services (local "FORCE_HMS", or
+  // the device utility says so): then remote configuration makes no bridge calls.
+  static bool IsServicesOnlyDevice();
 
  private:
   static void InitializeBridge(int minimumFetchIntervalSeconds);
@@ -76,6 +85,7 @@ class FirebaseRemoteConfig : public engine::Component {
   void Failed();
 
   static FirebaseRemoteConfig* instance;
+  static std::shared_ptr<platform::NativeObject> remoteConfigJava;
   static bool firebaseConfigInitialized;
   static bool firebaseConfigReady;
   static bool firebaseConfigFetched;

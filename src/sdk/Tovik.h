@@ -205,6 +205,7 @@ class Tovik : public engine::Component {
 
 }  // namespace rampline::sdk
 
+#include "engine/Engine.h"
 #include "engine/SceneObject.h"
 
 namespace rampline::sdk {

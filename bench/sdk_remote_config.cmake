@@ -1,0 +1,1 @@
+rampline_bench(sdk_remote_config ${CMAKE_CURRENT_SOURCE_DIR}/sdk_remote_config_bench.cpp rampline_sdk)

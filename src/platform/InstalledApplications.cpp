@@ -1,0 +1,37 @@
+#include "platform/InstalledApplications.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "platform/StandinSettings.h"
+
+namespace rampline::platform {
+namespace {
+std::mutex lock;
+std::vector<std::string>& Installed() {
+  static std::vector<std::string> installed;
+  return installed;
+}
+}  // namespace
+
+bool HasLaunchIntent(std::string_view packageName) {
+  {
+    std::lock_guard guard(lock);
+    const auto& installed = Installed();
+    if (std::find(installed.begin(), installed.end(), packageName) != installed.end()) return true;
+  }
+  // The stand-in settings: "device": {"installedApps": ["com.example.app", ...]}.
+  const nlohmann::json apps = StandinSettings::Section("device").value("installedApps", nlohmann::json::array());
+  if (!apps.is_array()) return false;
+  for (const auto& app : apps) {
+    if (app.is_string() && app.get<std::string>() == packageName) return true;
+  }
+  return false;
+}
+
+void SetInstalledApplications(std::vector<std::string> packageNames) {
+  std::lock_guard guard(lock);
+  Installed() = std::move(packageNames);
+}
+
+}  // namespace rampline::platform

@@ -1,0 +1,98 @@
+#include "platform/StandinSettings.h"
+
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <system_error>
+
+#include "engine/EngineLog.h"
+
+namespace rampline::platform {
+namespace {
+
+struct State {
+  std::mutex mutex;
+  StandinOptions options;
+  nlohmann::json settings = nlohmann::json::object();
+  std::set<std::string, std::less<>> failedRecords;
+};
+State& TheState() {
+  static State state;
+  return state;
+}
+
+}  // namespace
+
+void StandinSettings::Load(const StandinOptions& options) {
+  nlohmann::json settings = nlohmann::json::object();
+  const std::filesystem::path file = options.dataDir / kFileName;
+  std::error_code error;
+  if (!options.dataDir.empty() && std::filesystem::is_regular_file(file, error)) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    nlohmann::json parsed = nlohmann::json::parse(text.str(), nullptr, false);
+    if (parsed.is_object()) {
+      settings = std::move(parsed);
+    } else {
+      engine::EngineLog::Error("stand-in settings '" + file.string() +
+                               "' are not a JSON object; using defaults");
+    }
+  }
+  Set(options, std::move(settings));
+}
+
+void StandinSettings::Set(const StandinOptions& options, nlohmann::json settings) {
+  std::lock_guard lock(TheState().mutex);
+  TheState().options = options;
+  TheState().settings = settings.is_object() ? std::move(settings) : nlohmann::json::object();
+  TheState().failedRecords.clear();
+}
+
+const StandinOptions& StandinSettings::Options() { return TheState().options; }
+
+nlohmann::json StandinSettings::Section(std::string_view name) {
+  std::lock_guard lock(TheState().mutex);
+  auto it = TheState().settings.find(name);
+  if (it == TheState().settings.end() || !it->is_object()) return nlohmann::json::object();
+  return *it;
+}
+
+std::filesystem::path StandinSettings::RecordFile(std::string_view name) {
+  std::lock_guard lock(TheState().mutex);
+  if (TheState().options.dataDir.empty()) return {};
+  return TheState().options.dataDir / "standins" / (std::string(name) + ".jsonl");
+}
+
+void StandinSettings::Record(std::string_view name, const nlohmann::json& record) {
+  const std::filesystem::path file = RecordFile(name);
+  if (file.empty()) return;
+  std::error_code error;
+  std::filesystem::create_directories(file.parent_path(), error);
+  std::ofstream out(file, std::ios::app | std::ios::binary);
+  out << record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+  out.flush();
+  if (!out) {
+    std::lock_guard lock(TheState().mutex);
+    if (TheState().failedRecords.insert(std::string(name)).second) {
+      engine::EngineLog::Warning("stand-in record '" + file.string() + "' cannot be written");
+    }
+  }
+}
+
+double SettingNumber(const nlohmann::json& section, std::string_view key, double fallback) {
+  auto it = section.find(key);
+  return it != section.end() && it->is_number() ? it->get<double>() : fallback;
+}
+bool SettingBool(const nlohmann::json& section, std::string_view key, bool fallback) {
+  auto it = section.find(key);
+  return it != section.end() && it->is_boolean() ? it->get<bool>() : fallback;
+}
+std::string SettingString(const nlohmann::json& section, std::string_view key,
+                          std::string_view fallback) {
+  auto it = section.find(key);
+  return it != section.end() && it->is_string() ? it->get<std::string>() : std::string(fallback);
+}
+
+}  // namespace rampline::platform

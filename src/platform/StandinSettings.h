@@ -1,0 +1,44 @@
+#pragma once
+// What our stand-ins for the outside SDKs and native classes share: their settings, one
+// file "standins.json" in the data directory (absent means defaults; malformed means
+// defaults and one error line), and their records, one JSON object a line in
+// "standins/<name>.jsonl" of the data directory, so a run can be read afterwards.
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+namespace rampline::platform {
+
+struct StandinOptions {
+  std::filesystem::path dataDir;  // empty: nothing is recorded, settings are defaults
+  bool headless = false;          // no window: popups answer by themselves as set
+  std::filesystem::path remoteConfigFile;  // --remote-config; read at every fetch
+};
+
+class StandinSettings {
+ public:
+  static constexpr const char* kFileName = "standins.json";
+
+  // Reads "standins.json" of the options' data directory.
+  static void Load(const StandinOptions& options);
+  // Settings given directly (tests).
+  static void Set(const StandinOptions& options, nlohmann::json settings);
+  static const StandinOptions& Options();
+  // The section of one stand-in ("remoteConfig", "analytics", ...); an empty object
+  // when absent or not an object.
+  static nlohmann::json Section(std::string_view name);
+
+  // Appends `record` as one line to "standins/<name>.jsonl"; write failures are one
+  // warning per stand-in and never stop the caller.
+  static void Record(std::string_view name, const nlohmann::json& record);
+  static std::filesystem::path RecordFile(std::string_view name);
+};
+
+// Typed reads of a section member with a fallback when absent or of another type.
+double SettingNumber(const nlohmann::json& section, std::string_view key, double fallback);
+bool SettingBool(const nlohmann::json& section, std::string_view key, bool fallback);
+std::string SettingString(const nlohmann::json& section, std::string_view key,
+                          std::string_view fallback);
+
+}  // namespace rampline::platform

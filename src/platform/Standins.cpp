@@ -1,0 +1,20 @@
+#include "platform/Standins.h"
+
+#include "platform/AnalyticsStandin.h"
+#include "platform/DeviceUtility.h"
+#include "platform/NativeMessages.h"
+#include "platform/PrivacyPopupStandin.h"
+#include "platform/RemoteConfigStandin.h"
+
+namespace rampline::platform {
+
+void InstallStandins(engine::Engine& engine, const StandinOptions& options) {
+  StandinSettings::Load(options);
+  InstallNativeMessages(engine);
+  RemoteConfigStandin::Install();
+  AnalyticsStandin::Install();
+  DeviceUtility::Install();
+  PrivacyPopupStandin::Install();
+}
+
+}  // namespace rampline::platform

@@ -1,0 +1,173 @@
+// The test ad network's adverts on screen: one canvas above every other, kept
+// across scene loads. The full-screen advert names its format and placement,
+// counts down in real seconds, and has a close button and a click area; the
+// banner runs along the bottom of the safe area. Input scripts reach the buttons
+// as "TestAdNetwork/Advert/Close" and "TestAdNetwork/Advert/ClickArea".
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/SafeArea.h"
+#include "engine/ui/Text.h"
+#include "platform/TestAdNetwork.h"
+
+namespace rampline::platform {
+namespace {
+
+using engine::Color;
+using engine::SceneObject;
+using engine::Vec2;
+namespace ui = engine::ui;
+
+constexpr int kSortingOrder = 32000;  // above every canvas the game authors
+// The banner's height in points (density-independent pixels at 160 dpi).
+constexpr float kBannerPoints = 50.f;
+
+ui::RectTransform* Place(SceneObject* object, Vec2 anchorMin, Vec2 anchorMax, Vec2 position = {0, 0},
+                         Vec2 size = {0, 0}, Vec2 pivot = {0.5f, 0.5f}) {
+  auto* rect = object->GetComponent<ui::RectTransform>();
+  if (!rect) rect = object->AddComponent<ui::RectTransform>();
+  rect->anchorMin = anchorMin;
+  rect->anchorMax = anchorMax;
+  rect->anchoredPosition = position;
+  rect->sizeDelta = size;
+  rect->pivot = pivot;
+  return rect;
+}
+
+ui::Text* AddText(engine::Engine& engine, SceneObject* parent, const char* name, float size,
+                  ui::TextAnchor alignment, Color color) {
+  SceneObject* object = engine.CreateObject(name, parent);
+  Place(object, {0, 0}, {1, 1});
+  auto* text = object->AddComponent<ui::Text>();
+  text->fontSize = size;
+  text->alignment = alignment;
+  text->color = color;
+  text->raycastTarget = false;
+  text->richText = false;
+  text->shadowColor = {0.f, 0.f, 0.f, 0.6f};
+  return text;
+}
+
+class UiTestAdView final : public TestAdView {
+ public:
+  UiTestAdView(engine::Engine& engine, TestAdNetwork& network) : engine_(engine), network_(network) {}
+
+  void ShowAdvert(AdFormat format, const std::string& placement) override {
+    Build();
+    format_ = format;
+    title_->SetText(std::string("TEST ADVERT - ") +
+                    (format == AdFormat::Rewarded ? "rewarded video" : "interstitial"));
+    placement_->SetText("placement: " + placement);
+    countdown_->SetText("");
+    advert_->SetActive(true);
+  }
+
+  void UpdateAdvert(double secondsLeft, bool rewardEarned) override {
+    if (!advert_) return;
+    if (secondsLeft > 0) {
+      countdown_->SetText(std::to_string(static_cast<int>(std::ceil(secondsLeft))));
+    } else {
+      countdown_->SetText(format_ == AdFormat::Rewarded && rewardEarned ? "Reward earned - close"
+                                                                        : "Close the advert");
+    }
+  }
+
+  void HideAdvert() override {
+    if (advert_) advert_->SetActive(false);
+  }
+
+  void ShowBanner(const std::string& label) override {
+    Build();
+    bannerLabel_->SetText(label);
+    banner_->SetActive(true);
+  }
+
+  void HideBanner() override {
+    if (banner_) banner_->SetActive(false);
+  }
+
+ private:
+  // Made on first use, and again should a shutdown or a test world have taken it.
+  void Build() {
+    if (root_) return;
+    SceneObject* root = engine_.CreateObject(TestAdNetwork::kNetworkName);
+    engine_.DontDestroyOnLoad(root);
+    root_ = root;
+    Place(root, {0, 0}, {1, 1});
+    auto* canvas = root->AddComponent<ui::Canvas>();
+    canvas->sortingOrder = kSortingOrder;
+    auto* scaler = root->AddComponent<ui::CanvasScaler>();
+    scaler->uiScaleMode = ui::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = {1080.f, 1920.f};
+    scaler->matchWidthOrHeight = 0.5f;
+
+    // The banner: full width along the bottom of the safe area.
+    SceneObject* safe = engine_.CreateObject("SafeArea", root);
+    Place(safe, {0, 0}, {1, 1});
+    safe->AddComponent<ui::SafeArea>();
+    SceneObject* banner = engine_.CreateObject("Banner", safe);
+    const float canvasScale = scaler->ComputeScaleFactor(engine_.screen().width, engine_.screen().height);
+    const float bannerHeight = kBannerPoints * engine_.screen().dpi / 160.f / std::max(canvasScale, 0.01f);
+    Place(banner, {0, 0}, {1, 0}, {0, 0}, {0, bannerHeight}, {0.5f, 0.f});
+    banner->AddComponent<ui::Image>()->color = {0.95f, 0.78f, 0.18f, 1.f};
+    banner->AddComponent<ui::Button>()->onClick.listeners.Subscribe([this] { network_.PressBannerClick(); });
+    bannerLabel_ = AddText(engine_, banner, "Label", bannerHeight * 0.5f, ui::TextAnchor::MiddleCenter,
+                           {0.1f, 0.1f, 0.1f, 1.f});
+    bannerLabel_->shadowColor = {0, 0, 0, 0};
+    banner->SetActive(false);
+    banner_ = banner;
+
+    // The full-screen advert; its backdrop takes every touch meant for the game.
+    SceneObject* advert = engine_.CreateObject("Advert", root);
+    Place(advert, {0, 0}, {1, 1});
+    advert->AddComponent<ui::Image>()->color = {0.07f, 0.08f, 0.12f, 0.97f};
+    title_ = AddText(engine_, advert, "Title", 64.f, ui::TextAnchor::UpperCenter, {1, 1, 1, 1});
+    Place(&title_->sceneObject(), {0, 0.8f}, {1, 0.9f});
+    placement_ = AddText(engine_, advert, "Placement", 40.f, ui::TextAnchor::UpperCenter,
+                         {0.75f, 0.8f, 0.9f, 1.f});
+    Place(&placement_->sceneObject(), {0, 0.74f}, {1, 0.8f});
+    countdown_ = AddText(engine_, advert, "Countdown", 96.f, ui::TextAnchor::MiddleCenter,
+                         {1.f, 0.85f, 0.3f, 1.f});
+    Place(&countdown_->sceneObject(), {0, 0.12f}, {1, 0.26f});
+
+    SceneObject* click = engine_.CreateObject("ClickArea", advert);
+    Place(click, {0.1f, 0.32f}, {0.9f, 0.68f});
+    click->AddComponent<ui::Image>()->color = {0.2f, 0.45f, 0.85f, 1.f};
+    click->AddComponent<ui::Button>()->onClick.listeners.Subscribe([this] { network_.PressClick(); });
+    AddText(engine_, click, "Label", 56.f, ui::TextAnchor::MiddleCenter, {1, 1, 1, 1})
+        ->SetText("Tap to visit the advertiser");
+
+    SceneObject* close = engine_.CreateObject("Close", advert);
+    Place(close, {1, 1}, {1, 1}, {-40.f, -40.f}, {140.f, 140.f}, {1.f, 1.f});
+    close->AddComponent<ui::Image>()->color = {0.85f, 0.2f, 0.2f, 1.f};
+    close->AddComponent<ui::Button>()->onClick.listeners.Subscribe([this] { network_.PressClose(); });
+    AddText(engine_, close, "Label", 80.f, ui::TextAnchor::MiddleCenter, {1, 1, 1, 1})->SetText("X");
+    advert->SetActive(false);
+    advert_ = advert;
+  }
+
+  engine::Engine& engine_;
+  TestAdNetwork& network_;
+  AdFormat format_ = AdFormat::Interstitial;
+  engine::Handle<SceneObject> root_;
+  engine::Handle<SceneObject> advert_;
+  engine::Handle<SceneObject> banner_;
+  engine::Handle<ui::Text> title_;
+  engine::Handle<ui::Text> placement_;
+  engine::Handle<ui::Text> countdown_;
+  engine::Handle<ui::Text> bannerLabel_;
+};
+
+}  // namespace
+
+std::unique_ptr<TestAdView> MakeTestAdView(engine::Engine& engine, TestAdNetwork& network) {
+  return std::make_unique<UiTestAdView>(engine, network);
+}
+
+}  // namespace rampline::platform
