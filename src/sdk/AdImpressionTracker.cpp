@@ -176,6 +176,13 @@ void AdImpressionTracker::Track(Record data, const std::string& mediationName,
   if (!impressionSending) StartRoutine(SendingImpressionData());
 }
 
+void AdImpressionTracker::TrackImpression(const std::map<std::string, std::string>& data,
+                                          const std::string& networkName, double revenue) {
+  Record record = Record::object();
+  for (const auto& [key, value] : data) record[key] = value;
+  Track(std::move(record), networkName, revenue >= 0 ? std::optional<double>(revenue) : std::nullopt);
+}
+
 std::string AdImpressionTracker::UploadUrl(const Record& record) const {
   std::string base = host_.serverUrl;
   while (!base.empty() && base.back() == '/') base.pop_back();

@@ -12,6 +12,7 @@
 // small.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,7 @@
 #include "engine/Clocks.h"
 #include "engine/Component.h"
 #include "framework/core/HttpClient.h"
+#include "sdk/AdImpressionTracking.h"
 
 namespace rampline::sdk {
 
@@ -42,7 +44,7 @@ struct AdImpressionTrackerHost {
   const rampline::engine::UtcClock* clock = nullptr;  // default: the system clock
 };
 
-class AdImpressionTracker final : public rampline::engine::Component {
+class AdImpressionTracker final : public rampline::engine::Component, public IAdImpressionTracker {
  public:
   static constexpr const char* kListKey = "MP_IMP_LIST";
   static constexpr const char* kLifetimeRevenueKey = "TOVIK_LIFETIME_REVENUE";
@@ -55,9 +57,12 @@ class AdImpressionTracker final : public rampline::engine::Component {
 
   void SetHost(AdImpressionTrackerHost host);
   // Start: restore the lifetime revenue and the pending records, begin uploading.
-  void Initialize();
+  void Initialize() override;
   // One impression: its data, the mediation's name and its revenue when known.
   void Track(Record data, const std::string& mediationName, std::optional<double> revenue);
+  // The provider's form: a negative revenue means the network gave none.
+  void TrackImpression(const std::map<std::string, std::string>& data,
+                       const std::string& networkName, double revenue) override;
 
   // The server's answer to one upload: taken only when its "status" is "ok".
   struct UploadAnswer {

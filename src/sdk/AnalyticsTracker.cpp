@@ -9,6 +9,7 @@
 #include "engine/EngineLog.h"
 #include "framework/core/ThreadUtility.h"
 #include "sdk/FirebaseBinding.h"
+#include "sdk/Tovik.h"
 
 namespace rampline::sdk {
 namespace {
@@ -37,6 +38,7 @@ const char* AdTypeName(AdType type) {
 void AnalyticsTracker::SetConnectivityCheck(
     std::string url,
     std::function<void(HttpRequest, std::function<void(HttpResponse)>)> send) {
+  connectivityCheckSet_ = true;
   connectivityCheckUrl_ = std::move(url);
   send_ = std::move(send);
 }
@@ -65,6 +67,10 @@ void AnalyticsTracker::TrackAdFail(AdType type, const std::string& placement) {
 
 engine::Routine AnalyticsTracker::AdFailRoutine(AdType type, std::string placement) {
   co_await engine::EndOfFrame{};
+  if (!connectivityCheckSet_) {
+    connectivityCheckSet_ = true;
+    connectivityCheckUrl_ = Tovik::GetLocalParameter(kConnectivityCheckKey);
+  }
   bool online = false;
   if (!connectivityCheckUrl_.empty()) {
     HttpRequest request;

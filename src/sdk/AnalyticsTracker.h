@@ -43,6 +43,7 @@ class AnalyticsTracker final : public engine::Component {
  private:
   engine::Routine AdFailRoutine(AdType type, std::string placement);
 
+  bool connectivityCheckSet_ = false;  // else read from the local configuration at first use
   std::string connectivityCheckUrl_;
   std::function<void(Talvane::Network::HttpRequest,
                      std::function<void(Talvane::Network::HttpResponse)>)>

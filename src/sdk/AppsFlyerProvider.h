@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "engine/Component.h"
-#include "framework/core/Event.h"
+#include "engine/Event.h"
 
 namespace rampline::sdk {
 
@@ -21,7 +21,7 @@ class AppsFlyerProvider final : public engine::Component {
   static constexpr const char* kAdSourceKey = "TOVIK_ad_source";
   static constexpr float kConversionTimeoutSeconds = 10.f;
 
-  Talvane::Event<> ReceivedConversionData;
+  engine::Event<> ReceivedConversionData;
   bool HasConversionData = false;
   bool hasGdprConsent = false;
 
