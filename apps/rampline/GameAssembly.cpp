@@ -33,6 +33,7 @@
 #include "framework/core/HttpClient.h"
 #include "platform/RemoteConfigStandin.h"
 #include "platform/Standins.h"
+#include "sdk/AnalyticsTypes.h"
 #include "sdk/SdkStateDump.h"
 #endif
 #ifdef RAMPLINE_APP_AVAILABLE
@@ -78,6 +79,10 @@ void RegisterAllTypes() {
 #ifdef RAMPLINE_PRIVACY_AVAILABLE
   // Before the framework starts: the consent service and its views are its classes.
   Talvane::Consent::RegisterPrivacyTypes();
+#endif
+#ifdef RAMPLINE_SDK_AVAILABLE
+  // Before the framework starts: crash reporting and push messaging are its services.
+  sdk::RegisterAnalyticsTypes();
 #endif
 #ifdef RAMPLINE_APP_AVAILABLE
   app::RegisterAppTypes();
@@ -310,6 +315,7 @@ std::vector<std::pair<std::string, std::function<nlohmann::json(engine::Engine&)
   sections.push_back({"consent", [](engine::Engine&) { return sdk::DumpConsentState(); }});
   sections.push_back({"sdk", [](engine::Engine&) { return sdk::DumpSdkState(); }});
   sections.push_back({"remoteConfig", [](engine::Engine&) { return sdk::DumpRemoteConfigState(); }});
+  sections.push_back({"impressions", sdk::DumpImpressionState});
 #endif
   return sections;
 }

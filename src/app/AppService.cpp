@@ -2,7 +2,9 @@
 
 #include "app/Helpers.h"
 #include "app/RemoteParams.h"
+#include "app/TovikEventManager.h"
 #include "app/TovikWrapper.h"
+#include "sdk/Tovik.h"
 
 namespace rampline::app {
 namespace {
@@ -25,6 +27,17 @@ void AppService::SetFactories(WrapperFactory wrapper, EventManagerFactory eventM
 
 void AppService::UseTovikWrapper() {
   WrapperFactoryRef() = [] { return std::make_unique<TovikWrapper>(); };
+  // The game's analytics events go to the SDK facade, beside the wrapper.
+  EventManagerFactoryRef() = [] {
+    return std::make_unique<app::TovikEventManager>(
+        [](const std::string& name, const EventParams* params) {
+          if (params) {
+            sdk::Tovik::SendEvent(name, *params);
+          } else {
+            sdk::Tovik::SendEvent(name);
+          }
+        });
+  };
 }
 
 engine::Routine AppService::Initialize() {

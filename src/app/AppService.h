@@ -24,6 +24,7 @@ class AppService : public Singleton<AppService> {
   // wrapper and answers every query with its fixed value (tests of the game alone).
   static void SetFactories(WrapperFactory wrapper, EventManagerFactory eventManager);
   // The program's choice: Initialize makes the SDK wrapper, which starts the SDK.
+  // The shipped wrapper and event manager, both over the SDK facade.
   static void UseTovikWrapper();
 
   bool IsInitialized() const { return isInitialized; }

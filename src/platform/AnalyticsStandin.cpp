@@ -1,6 +1,8 @@
 #include "platform/AnalyticsStandin.h"
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <nlohmann/json.hpp>
 
 #include "platform/NativeBridge.h"
@@ -18,12 +20,21 @@ nlohmann::json BundleJson(const NativeBundle& bundle) {
   return out;
 }
 
+// Seconds since the Unix epoch, with milliseconds.
+double NowSeconds() {
+  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
 class Statics final : public NativeObject {
  public:
   NativeValue Call(std::string_view method, const NativeArgs& args) override {
     const nlohmann::json section = StandinSettings::Section(kRecord);
     if (method == "logEvent" && !args.empty()) {
-      nlohmann::json record = {{"event", AsString(args[0])}};
+      // Each line says whether collection was on, as the analytics side would have it:
+      // null until the consent answer switched it.
+      nlohmann::json record = {{"time", NowSeconds()},
+                               {"event", AsString(args[0])},
+                               {"collection", collection_ ? nlohmann::json(*collection_) : nlohmann::json()}};
       if (args.size() > 1) {
         if (const auto* bundle = std::get_if<NativeBundle>(&args[1])) {
           record["parameters"] = BundleJson(*bundle);
@@ -33,7 +44,8 @@ class Statics final : public NativeObject {
       return {};
     }
     if (method == "setConsent" && !args.empty()) {
-      StandinSettings::Record(kRecord, {{"collection", AsBool(args[0])}});
+      collection_ = AsBool(args[0]);
+      StandinSettings::Record(kRecord, {{"time", NowSeconds()}, {"collection", *collection_}});
       return {};
     }
     if (method == "setUserProperty" && args.size() >= 2) {
@@ -54,6 +66,9 @@ class Statics final : public NativeObject {
     }
     return NativeObject::Call(method, args);
   }
+
+ private:
+  std::optional<bool> collection_;
 };
 
 }  // namespace

@@ -1,6 +1,11 @@
 #include "platform/AttributionSdk.h"
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <random>
 
 #include "platform/StandinSettings.h"
 #include "platform/StandinTimer.h"
@@ -39,7 +44,8 @@ void AttributionSdk::SetAdditionalData(const std::map<std::string, std::string>&
 }
 
 void AttributionSdk::UpdateServerUninstallToken(const std::string& token) {
-  StandinSettings::Record(kRecord, {{"call", "updateServerUninstallToken"}, {"token", token}});
+  // A push token is a credential: the record says only that one came.
+  StandinSettings::Record(kRecord, {{"call", "updateServerUninstallToken"}, {"tokenSet", !token.empty()}});
 }
 
 void AttributionSdk::StartSdk() {
@@ -67,7 +73,42 @@ void AttributionSdk::StartSdk() {
   });
 }
 
-std::string AttributionSdk::GetAppsFlyerId() { return "desktop-attribution-id"; }
+void AttributionSdk::AttributeAndOpenStore(const std::string& appId, const std::string& campaign,
+                                           const std::map<std::string, std::string>& parameters) {
+  StandinSettings::Record(kRecord, {{"call", "attributeAndOpenStore"},
+                                    {"appId", appId},
+                                    {"campaign", campaign},
+                                    {"parameters", parameters}});
+}
+
+std::string AttributionSdk::GetAppsFlyerId() {
+  static std::mutex mutex;
+  static std::string id;
+  static std::filesystem::path madeFor;
+  std::lock_guard lock(mutex);
+  const std::filesystem::path dataDir = StandinSettings::Options().dataDir;
+  if (!id.empty() && madeFor == dataDir) return id;
+  madeFor = dataDir;
+  const std::filesystem::path file = dataDir / "standins" / "attribution-id";
+  if (!dataDir.empty()) {
+    std::ifstream in(file);
+    std::string stored;
+    if (in >> stored && stored.size() >= 8) return id = stored;
+  }
+  // Time and randomness: "1700000000000-1234567890123456789", as the real id looks.
+  std::random_device device;
+  std::mt19937_64 random(device());
+  const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::system_clock::now().time_since_epoch())
+                          .count();
+  id = std::to_string(millis) + "-" + std::to_string(random() % 10000000000000000000ULL);
+  if (!dataDir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    std::ofstream(file, std::ios::trunc) << id << '\n';
+  }
+  return id;
+}
 
 bool AttributionSdk::IsStarted() { return TheState().started; }
 

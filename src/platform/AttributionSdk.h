@@ -5,7 +5,7 @@
 // "attribution" settings after "delaySeconds" (default 0.5 s of real time): the object
 // "conversion" as the success text, or a failure when "fail" is true; with neither it
 // never answers (the caller's time-out stands in). Calls are recorded in
-// "standins/attribution.jsonl"; the developer key never is.
+// "standins/attribution.jsonl"; the developer key and the uninstall token never are.
 #include <map>
 #include <memory>
 #include <string>
@@ -28,6 +28,11 @@ class AttributionSdk {
   static void SetAdditionalData(const std::map<std::string, std::string>& data);
   static void UpdateServerUninstallToken(const std::string& token);
   static void StartSdk();
+  // The store-attribution call: records the promoted app and campaign.
+  static void AttributeAndOpenStore(const std::string& appId, const std::string& campaign,
+                                    const std::map<std::string, std::string>& parameters);
+  // The device's attribution id: made once and kept in "standins/attribution-id" of the
+  // data directory, so it stays the same across runs as an installed SDK's does.
   static std::string GetAppsFlyerId();
   static bool IsStarted();
   static void Reset();

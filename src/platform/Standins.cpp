@@ -4,6 +4,8 @@
 #include "platform/DeviceUtility.h"
 #include "platform/NativeMessages.h"
 #include "platform/PrivacyPopupStandin.h"
+#include "platform/PushMessagingStandin.h"
+#include "platform/CrashReporter.h"
 #include "platform/RemoteConfigStandin.h"
 
 namespace rampline::platform {
@@ -15,6 +17,8 @@ void InstallStandins(engine::Engine& engine, const StandinOptions& options) {
   AnalyticsStandin::Install();
   DeviceUtility::Install();
   PrivacyPopupStandin::Install();
+  PushMessagingStandin::Install();
+  CrashReporter::Shared().SetDataDirectory(options.dataDir);
 }
 
 }  // namespace rampline::platform

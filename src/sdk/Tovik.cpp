@@ -10,7 +10,12 @@
 #include "framework/core/Core.h"
 #include "platform/SocialSdk.h"
 #include "privacy/IConsentService.h"
-#include "sdk/AnalyticsPlaceholders.h"
+#include "sdk/AnalyticsTracker.h"
+#include "sdk/AppsFlyerProvider.h"
+#include "sdk/ConversionValueReporter.h"
+#include "sdk/FirebaseBinding.h"
+#include "sdk/FirebaseCrashlyticsService.h"
+#include "sdk/FirebaseManager.h"
 #include "sdk/DeviceRegionMechanism.h"
 #include "sdk/FirebaseRemoteConfig.h"
 #include "sdk/ParameterReads.h"
@@ -124,11 +129,7 @@ void Tovik::StartUp() {
       engine().assets().root() / LocalConfiguration::kResourcePath;
   configuration = LocalConfiguration::Load(list.string());
   // 4. The conversion-value reporter.
-  if (Upper(GetLocalParameter("TOVIK_MidCore")) == "TRUE") {
-    conversionValueReporter = std::make_unique<MidCoreConversionValueReporter>();
-  } else {
-    conversionValueReporter = std::make_unique<StandardConversionValueReporter>();
-  }
+  conversionValueReporter = ConversionValueReporter::Create(GetLocalParameter("TOVIK_MidCore"));
   // 5. The interstitial and rewarded mechanisms.
   CreateAdMechanisms();
   // 6. Analytics and its app-instance id.

@@ -11,7 +11,12 @@
 #include "sdk/IAdsProvider.h"
 #include "sdk/InterstitialMechanism.h"
 #include "sdk/IronSourceProvider.h"
-#include "sdk/AnalyticsPlaceholders.h"
+#include "sdk/AnalyticsTracker.h"
+#include "sdk/AppsFlyerProvider.h"
+#include "sdk/ConversionValueReporter.h"
+#include "sdk/FirebaseBinding.h"
+#include "sdk/FirebaseCrashlyticsService.h"
+#include "sdk/FirebaseManager.h"
 #include "sdk/RewardedMechanism.h"
 #include "sdk/Tovik.h"
 

@@ -21,7 +21,8 @@
 #include "privacy/ApplicationMetadataService.h"
 #include "privacy/ConsentService.h"
 #include "privacy/PrivacyTypes.h"
-#include "sdk/AnalyticsPlaceholders.h"
+#include "sdk/AppsFlyerProvider.h"
+#include "sdk/FirebaseBinding.h"
 #include "sdk/FirebaseRemoteConfig.h"
 #include "sdk/ParameterReads.h"
 #include "sdk/Tovik.h"
@@ -66,6 +67,10 @@ class SdkWorld {
     config.contentRoot = dir.Path() + "/content";
     config.prefs = engine::MakeMemoryPreferenceStore();
     engine = std::make_unique<engine::Engine>(std::move(config));
+    // A phone-sized display (5 inches at 440 dpi), as the SDK expects of its device.
+    engine->screen().width = 1080;
+    engine->screen().height = 1920;
+    engine->screen().dpi = 440.f;
     if (setup.analytics != ConsentStatus::Unknown) {
       engine->prefs().SetInt("consent_status_Analytics", static_cast<int>(setup.analytics));
     }

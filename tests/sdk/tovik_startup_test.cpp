@@ -49,7 +49,7 @@ TEST(TovikStartUp, ConsentStatesDecideWhatStarts) {
     world.Seconds(0.5);
     bool collectionRecorded = false;
     for (const auto& r : world.Records("analytics")) {
-      if (r.contains("collection")) {
+      if (r.contains("collection") && !r.contains("event")) {  // the switch, not an event line
         collectionRecorded = true;
         EXPECT_EQ(r["collection"].get<bool>(), c.collection) << label;
       }

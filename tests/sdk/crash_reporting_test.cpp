@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/CrashReporter.h"
+#include "sdk/FirebaseCrashlyticsService.h"
+
+namespace rampline::sdk {
+namespace {
+
+// A scratch data directory and a clean reporter for one test.
+struct CrashWorld {
+  CrashWorld() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "rampline-crash-XXXXXX").string();
+    if (mkdtemp(pattern.data())) dir = pattern;
+    platform::CrashReporter::Shared().Reset();
+    platform::CrashReporter::Shared().SetDataDirectory(dir);
+  }
+  ~CrashWorld() {
+    platform::CrashReporter::Shared().Reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  nlohmann::json Report(std::size_t i) const {
+    return nlohmann::json::parse(std::ifstream(platform::CrashReporter::Shared().Reports().at(i)));
+  }
+  std::filesystem::path dir;
+};
+
+TEST(CrashReporting, ReportsOnlyWhileCollectionIsOnWithKeysUserAndRecentMessages) {
+  CrashWorld world;
+  AndroidFirebaseCrashlyticsService service;
+  bool started = false;
+  service.StartService([&](bool ok) { started = ok; });
+  ASSERT_TRUE(started);
+  service.SetCustomKey("level", 7);
+  service.SetCustomKey("ratio", 0.5f);
+  service.SetCustomKey("tester", true);
+  service.SetUserId("player-1");
+  for (int i = 0; i < 70; ++i) service.LogMessage("line " + std::to_string(i));
+
+  service.LogException("before consent");
+  EXPECT_TRUE(platform::CrashReporter::Shared().Reports().empty());
+
+  service.SetCrashlyticsCollectionEnabled(true);
+  service.LogException("std::runtime_error: boom");
+  ASSERT_EQ(platform::CrashReporter::Shared().Reports().size(), 1u);
+  const nlohmann::json report = world.Report(0);
+  EXPECT_EQ(report.at("kind"), "exception");
+  EXPECT_EQ(report.at("message"), "std::runtime_error: boom");
+  EXPECT_EQ(report.at("userId"), "player-1");
+  EXPECT_EQ(report.at("customKeys").at("level"), "7");
+  EXPECT_EQ(report.at("customKeys").at("ratio"), "0.5");
+  EXPECT_EQ(report.at("customKeys").at("tester"), "true");
+  EXPECT_EQ(report.at("customKeys").at("Tovik Version"), "1.32.0 - IS");
+  EXPECT_TRUE(report.at("customKeys").contains("Talvane.CrossPromo"));
+  EXPECT_TRUE(report.at("customKeys").contains("ApplicationIdentifier"));
+  const auto& recent = report.at("recentMessages");
+  ASSERT_EQ(recent.size(), platform::CrashReporter::kRecentMessages);
+  EXPECT_EQ(recent.back(), "line 69");
+}
+
+TEST(CrashReporting, StartingTwiceWarnsAndStampsOnce) {
+  CrashWorld world;
+  AndroidFirebaseCrashlyticsService service;
+  int succeeded = 0;
+  service.InitializationSucceeded.Subscribe([&] { ++succeeded; });
+  service.StartService({});
+  service.StartService({});
+  EXPECT_EQ(succeeded, 1);
+  EXPECT_TRUE(service.IsInitialized());
+}
+
+TEST(CrashReportingDeathTest, ATestCrashWritesItsReportAndAborts) {
+  GTEST_FLAG_SET(death_test_style, "fast");  // the child must share this scratch folder
+  CrashWorld world;
+  AndroidFirebaseCrashlyticsService service;
+  service.SetCrashlyticsCollectionEnabled(true);
+  EXPECT_DEATH(service.CrashlyticsCrash(), "");
+  ASSERT_EQ(platform::CrashReporter::Shared().Reports().size(), 1u);
+  EXPECT_EQ(world.Report(0).at("kind"), "crash");
+}
+
+}  // namespace
+}  // namespace rampline::sdk

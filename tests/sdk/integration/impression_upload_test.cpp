@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "framework/core/ThreadUtility.h"
+#include "sdk/AdImpressionTracker.h"
+
+namespace rampline::sdk {
+namespace {
+
+// The impression-data server of tools/, run as a child process for one test, with its own
+// scratch folder for the request log.
+class ImpressionServer {
+ public:
+  explicit ImpressionServer(std::vector<std::string> args) {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "rampline-impressions-XXXXXX").string();
+    if (mkdtemp(pattern.data())) dir_ = pattern;
+    logFile_ = (dir_ / "requests.jsonl").string();
+    args.insert(args.begin(), {IMPRESSION_SERVER, "--log", logFile_});
+    int out[2];
+    if (pipe(out) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(out[1], STDOUT_FILENO);
+      close(out[0]);
+      std::vector<char*> argv;
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    close(out[1]);
+    std::string line;
+    char c;
+    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
+    close(out[0]);
+    const auto colon = line.rfind(':');
+    if (colon != std::string::npos) url_ = "http://127.0.0.1:" + line.substr(colon + 1);
+  }
+  ~ImpressionServer() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  const std::string& url() const { return url_; }
+  std::vector<std::string> LoggedPaths() const {
+    std::vector<std::string> paths;
+    std::ifstream in(logFile_);
+    for (std::string line; std::getline(in, line);) {
+      paths.push_back(nlohmann::json::parse(line).at("path").get<std::string>());
+    }
+    return paths;
+  }
+
+ private:
+  std::filesystem::path dir_;
+  std::string logFile_;
+  std::string url_;
+  pid_t pid_ = -1;
+};
+
+// Drives an engine frame by frame in real time so the framework client's answers, handed
+// to the main-thread queue, reach the tracker's routine.
+struct UploadWorld {
+  UploadWorld() {
+    Talvane::Utility::ThreadUtility::RecordMainThread();
+    engine = std::make_unique<engine::Engine>(engine::EngineConfig{});
+    tracker = engine->CreateObject("AdImpressionTracker")->AddComponent<AdImpressionTracker>();
+  }
+  bool RunUntil(const std::function<bool()>& done, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+      Talvane::Utility::ThreadUtility::InvokeAwaitingCallbacks();
+      engine->RunFrame(1.0 / 60.0);
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+  }
+  std::unique_ptr<engine::Engine> engine;
+  AdImpressionTracker* tracker = nullptr;
+};
+
+TEST(ImpressionUpload, TheLocalServerTakesRecordsOnBothPaths) {
+  ImpressionServer server({});
+  ASSERT_FALSE(server.url().empty());
+  UploadWorld world;
+  AdImpressionTrackerHost host;
+  host.serverUrl = server.url();
+  world.tracker->SetHost(host);
+  world.tracker->Initialize();
+  world.tracker->Track({{"auction_id", "a"}}, "ironSource", 0.02);
+  world.tracker->Track({{"auction_id", "b"}}, "MoPub", std::nullopt);
+  ASSERT_TRUE(world.RunUntil([&] { return world.tracker->impressionList.empty(); }, 20.0));
+  EXPECT_EQ(server.LoggedPaths(),
+            (std::vector<std::string>{"/send-data/ironsource/v1", "/send-data/v1"}));
+  EXPECT_FALSE(world.engine->prefs().HasKey(AdImpressionTracker::kListKey));
+}
+
+TEST(ImpressionUpload, RefusalsAndAnUnreachableServerKeepTheRecord) {
+  struct Case {
+    std::vector<std::string> args;
+    bool refused;  // an answer that counts against the record
+  };
+  for (const Case& c : {Case{{"--answer", "error"}, true}, Case{{"--answer", "status:503"}, true}}) {
+    ImpressionServer server(c.args);
+    UploadWorld world;
+    AdImpressionTrackerHost host;
+    host.serverUrl = server.url();
+    world.tracker->SetHost(host);
+    world.tracker->Initialize();
+    world.tracker->Track({{"auction_id", "a"}}, "ironSource", std::nullopt);
+    ASSERT_TRUE(world.RunUntil([&] { return world.tracker->failCount >= 1.f; }, 20.0));
+    EXPECT_EQ(world.tracker->impressionList.size(), 1u);
+    EXPECT_EQ(world.tracker->refusals(), c.refused ? 1 : 0);
+  }
+  // Nobody listening: a transport failure, which never counts against the record.
+  UploadWorld world;
+  AdImpressionTrackerHost host;
+  host.serverUrl = "http://127.0.0.1:1";
+  world.tracker->SetHost(host);
+  world.tracker->Initialize();
+  world.tracker->Track({{"auction_id", "a"}}, "ironSource", std::nullopt);
+  ASSERT_TRUE(world.RunUntil([&] { return world.tracker->failCount >= 1.f; }, 20.0));
+  EXPECT_EQ(world.tracker->refusals(), 0);
+  EXPECT_EQ(world.tracker->impressionList.size(), 1u);
+}
+
+TEST(ImpressionUpload, ASlowServerHoldsTheQueueUntilItAnswers) {
+  ImpressionServer server({"--delay", "0.5"});
+  UploadWorld world;
+  AdImpressionTrackerHost host;
+  host.serverUrl = server.url();
+  world.tracker->SetHost(host);
+  world.tracker->Initialize();
+  world.tracker->Track({{"auction_id", "a"}}, "ironSource", std::nullopt);
+  world.RunUntil([] { return false; }, 0.2);
+  EXPECT_TRUE(world.tracker->impressionSending);
+  EXPECT_EQ(world.tracker->impressionList.size(), 1u);
+  ASSERT_TRUE(world.RunUntil([&] { return world.tracker->impressionList.empty(); }, 20.0));
+}
+
+}  // namespace
+}  // namespace rampline::sdk
