@@ -17,6 +17,14 @@ GameHost::GameHost(HostSettings settings) : settings_(std::move(settings)) {
   config.contentRoot = settings_.contentRoot;
   config.prefs = engine::OpenSqlitePreferenceStore(settings_.dataDir / "prefs.sqlite");
   config.seed = settings_.seed;
+  if (settings_.headless) {
+    // Headless time is simulated, and so is the wall clock: it starts at the real moment
+    // and moves 1/60 s a frame, so pacing by elapsed time (adverts, offline rewards)
+    // gives the same run for the same seed and script on any machine.
+    auto clock = std::make_unique<engine::FakeUtcClock>(std::chrono::system_clock::now());
+    simulatedUtc_ = clock.get();
+    config.utcClock = std::move(clock);
+  }
   engine_ = std::make_unique<engine::Engine>(std::move(config));
   engine_->screen().width = settings_.width;
   engine_->screen().height = settings_.height;
@@ -88,6 +96,7 @@ bool GameHost::Run(int64_t frames) {
     }
     const bool wasPaused = e.applicationPaused();
     e.RunFrame(delta);
+    if (simulatedUtc_) simulatedUtc_->Advance(std::chrono::duration<double>(delta));
     // The frame that resumed may have waited long for the window's event; that wait
     // was time away, not the next frame's time.
     if (wasPaused && !e.applicationPaused()) last = Clock::now();

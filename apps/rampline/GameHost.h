@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "InputScript.h"
+#include "engine/Clocks.h"
 #include "engine/Engine.h"
 
 namespace rampline::cli {
@@ -55,6 +56,7 @@ class GameHost {
  private:
   HostSettings settings_;
   std::unique_ptr<engine::Engine> engine_;
+  engine::FakeUtcClock* simulatedUtc_ = nullptr;  // headless runs: owned by the engine
   std::string startFailure_;
 };
 

@@ -80,7 +80,7 @@ std::string AdImpressionTracker::FloorEventName(double floor) {
 
 std::int64_t AdImpressionTracker::NowSeconds() const {
   if (host_.clock) return host_.clock->NowSeconds();
-  return engine::SystemUtcClock().NowSeconds();
+  return engine().utc().NowSeconds();
 }
 
 void AdImpressionTracker::Initialize() {

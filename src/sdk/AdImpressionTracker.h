@@ -41,7 +41,7 @@ struct AdImpressionTrackerHost {
   std::function<void(Talvane::Network::HttpRequest,
                      std::function<void(Talvane::Network::HttpResponse)>)>
       send;
-  const rampline::engine::UtcClock* clock = nullptr;  // default: the system clock
+  const rampline::engine::UtcClock* clock = nullptr;  // default: the engine's wall clock
 };
 
 class AdImpressionTracker final : public rampline::engine::Component, public IAdImpressionTracker {

@@ -1,6 +1,7 @@
 # A seeded headless autoplay run, compared byte for byte with the stored state dump
 # and attempt lines: work on the engine's speed must not move what the game
-# simulates. RAMPLINE_UPDATE_GOLDEN=1 stores the run's files instead (when a change
+# simulates. The dump is compared without what the wall clock decides (the advert
+# pacing's stored time and the impression records' timestamps and device id). RAMPLINE_UPDATE_GOLDEN=1 stores the run's files instead (when a change
 # is meant to move the simulation; say which figure moved and why).
 string(RANDOM LENGTH 10 suffix)
 set(dir "${WORK_DIR}/autoplay_dump_${suffix}")
@@ -13,6 +14,16 @@ execute_process(
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "autoplay run failed (${status}); see ${dir}/log.txt")
 endif()
+# What the wall clock decides, removed before comparing or storing.
+file(READ "${dir}/dump.json" dump)
+foreach(path "prefs;LastInterstitialTime" "prefs;MP_IMP_LIST" "ads;wrapper;secondsSinceLastReset"
+             "ads;wrapper;LastInterstitialTime")
+  string(JSON present ERROR_VARIABLE missing GET "${dump}" ${path})
+  if(NOT missing)
+    string(JSON dump REMOVE "${dump}" ${path})
+  endif()
+endforeach()
+file(WRITE "${dir}/dump.json" "${dump}\n")
 if("$ENV{RAMPLINE_UPDATE_GOLDEN}" STREQUAL "1")
   file(COPY_FILE "${dir}/dump.json" "${GOLDEN_DIR}/autoplay_seed3_6000_dump.json")
   file(COPY_FILE "${dir}/attempts.txt" "${GOLDEN_DIR}/autoplay_seed3_6000_attempts.txt")

@@ -104,7 +104,8 @@ TEST(StartupErrors, OneLineNamingThePathAndStatusTwo) {
       {"content folder missing", "--frames 2" + data, root / "no-content",
        (root / "no-content").string()},
       {"boot scene broken", "--frames 600" + data, brokenBoot, "scenes/Boot.json"},
-      {"first scene broken", "--frames 600" + data, content,
+      // The boot waits for the SDK's advert start (at most 12 s) before it asks for it.
+      {"first scene broken", "--frames 1500" + data, content,
        "scenes/Miasteczko-przyciete.json: $.objects[0].name"},
   };
   for (const Case& c : cases) {
