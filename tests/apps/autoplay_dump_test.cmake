@@ -17,7 +17,7 @@ endif()
 # What the wall clock decides, removed before comparing or storing.
 file(READ "${dir}/dump.json" dump)
 foreach(path "prefs;LastInterstitialTime" "prefs;MP_IMP_LIST" "ads;wrapper;secondsSinceLastReset"
-             "ads;wrapper;LastInterstitialTime")
+             "ads;wrapper;pacing;LastInterstitialTime")
   string(JSON present ERROR_VARIABLE missing GET "${dump}" ${path})
   if(NOT missing)
     string(JSON dump REMOVE "${dump}" ${path})
