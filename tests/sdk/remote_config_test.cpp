@@ -171,7 +171,7 @@ TEST(LocalConfigurationFile, ValuesAndBadInput) {
   EXPECT_EQ(good->Find("r"), "2.5");
   EXPECT_FALSE(good->Find("d"));
   EXPECT_FALSE(good->Find("S"));
-  for (const std::string bad : {std::string("<plist><dict><key>a</key>"), std::string("not a list"),
+  for (const std::string& bad : {std::string("<plist><dict><key>a</key>"), std::string("not a list"),
                                 std::string(R"(<plist version="1.0"><array><string>a</string></array></plist>)"),
                                 std::string()}) {
     int errors = engine::EngineLog::ErrorCount();
