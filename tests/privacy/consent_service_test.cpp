@@ -188,3 +188,34 @@ TEST(ConsentStorage, KeysNumbersAndUnknownClass) {
 
 }  // namespace
 }  // namespace consenttest
+
+namespace consenttest {
+namespace {
+
+// The management view is shown every type's state and its answers are applied; without
+// one configured the request is an error.
+TEST(ConsentService, ManagementViewShowsEveryTypeOrIsNotConfigured) {
+  {
+    ConsentWorld world(ConsentNode({{3, 1, false}}));
+    auto task = world.service()->OpenConsentManagementAsync();
+    ASSERT_TRUE(task.IsCompleted());
+    EXPECT_EQ(task.Result().Error(), "Configuration consent view is not configured.");
+  }
+  std::string node = ConsentNode({{3, 1, false}});
+  node.insert(node.size() - 1, R"(, "consentManagementViewTypeName": ")" + ViewName(1) + "\"");
+  ConsentWorld world(node);
+  ViewJournal::Get().mode = ViewJournal::Mode::Deny;
+  Changes changes(*world.service());
+  auto task = world.service()->OpenConsentManagementAsync();
+  ASSERT_TRUE(task.IsCompleted());
+  ASSERT_EQ(ViewJournal::Get().shown.size(), 1u);
+  EXPECT_EQ(ViewJournal::Get().shown[0].states.size(), 5u);
+  EXPECT_EQ(world.service()->GetConsentStatus(ConsentType::Profiling), ConsentStatus::Denied);
+  // The advertising identifier follows the device, whatever the view answered.
+  for (const ConsentState& change : changes.seen) {
+    EXPECT_NE(change.consentType, ConsentType::AdvertisingIdentifier);
+  }
+}
+
+}  // namespace
+}  // namespace consenttest

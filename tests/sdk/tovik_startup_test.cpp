@@ -3,6 +3,7 @@
 // wait for attribution, and what a second start or a late consent change does.
 #include <gtest/gtest.h>
 
+#include "sdk/TesterGUI.h"
 #include "sdk_world.h"
 
 namespace rampline::sdk::startup {
@@ -165,6 +166,39 @@ TEST(TovikLookups, RemoteOverridesLocalUnlessEmpty) {
   EXPECT_EQ(Tovik::GetParameter("shared"), "");
   EXPECT_EQ(Tovik::GetLocalParameter("Shared"), "local");
   EXPECT_EQ(Tovik::GetAppId(), "com.test");
+}
+
+}  // namespace
+}  // namespace rampline::sdk::startup
+
+namespace rampline::sdk::startup {
+namespace {
+
+// The testers' overlay comes only with the remote switch, stays hidden, and opens on
+// the four corners tapped in order.
+TEST(TesterOverlay, ComesWithTheRemoteSwitchAndOpensOnTheCorners) {
+  for (const char* value : {"TRUE", "true"}) {
+    SdkWorld::Setup setup;
+    setup.analytics = ConsentStatus::Granted;
+    setup.remoteConfig = std::string(R"({"TESTER_GUI_ON": ")") + value + "\"}";
+    SdkWorld world(setup);
+    Tovik::StartTovik();
+    world.Seconds(0.3);
+    auto* gui = world.engine->FindObjectOfType<TesterGUI>(true);
+    ASSERT_EQ(gui != nullptr, std::string(value) == "TRUE") << value;
+    if (!gui) continue;
+    EXPECT_FALSE(gui->IsShown());
+    const float w = static_cast<float>(world.engine->screen().width);
+    const float h = static_cast<float>(world.engine->screen().height);
+    gui->Tap({5.f, h - 5.f});
+    gui->Tap({w / 2, h / 2});  // a tap elsewhere starts over
+    EXPECT_FALSE(gui->IsShown());
+    for (engine::Vec2 corner : {engine::Vec2{5.f, h - 5.f}, engine::Vec2{w - 5.f, h - 5.f},
+                                engine::Vec2{w - 5.f, 5.f}, engine::Vec2{5.f, 5.f}}) {
+      gui->Tap(corner);
+    }
+    EXPECT_TRUE(gui->IsShown());
+  }
 }
 
 }  // namespace

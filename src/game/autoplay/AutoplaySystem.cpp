@@ -13,6 +13,7 @@
 #include "game/level/GameControllerScript.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UpdateButtonScript.h"
+#include "platform/TestAdNetwork.h"
 
 namespace rampline::game {
 namespace {
@@ -117,6 +118,11 @@ std::string AutoplaySystem::AttemptLine(engine::Engine& engine, const GameContro
 void AutoplaySystem::LateFrame(engine::Engine& engine) {
   GameControllerScript* level = engine.FindObjectOfType<GameControllerScript>();
   if (!level || level->nextSceneRequested()) {
+    Hold(engine, false);
+    return;
+  }
+  // A full-screen advert takes every touch: a player waits for it to close.
+  if (auto* network = engine.GetSystem<platform::TestAdNetwork>(); network && network->onScreen()) {
     Hold(engine, false);
     return;
   }
