@@ -27,6 +27,7 @@
 #endif
 #ifdef RAMPLINE_PRIVACY_AVAILABLE
 #include "privacy/PrivacyTypes.h"
+#include "privacy/ApplicationMetadataService.h"
 #include "privacy/SystemLocaleProvider.h"
 #endif
 #ifdef RAMPLINE_SDK_AVAILABLE
@@ -50,6 +51,7 @@
 #include "game/autoplay/Autoplay.h"
 #include "game/cameras/CameraViewMonitor.h"
 #include "game/level/LevelState.h"
+#include "game/ui/settings/PrivacyAddresses.h"
 #include "game/ui/settings/SettingsState.h"
 #include "platform/DisplayCutoutStandIn.h"
 #endif
@@ -115,6 +117,24 @@ class FrameworkFrames final : public engine::EngineSystem {
 }  // namespace
 #endif
 
+#if defined(RAMPLINE_PRIVACY_AVAILABLE) && defined(RAMPLINE_GAME_AVAILABLE)
+namespace {
+// The addresses for the device language, from the application metadata service when the
+// framework runs one (looked up on every press: the framework may restart).
+class MetadataPrivacyAddresses final : public game::IPrivacyAddresses {
+ public:
+  std::string GetPrivacyPolicyUrl() const override {
+    auto service = Talvane::Core::GetService<Talvane::Consent::IApplicationMetadataService>();
+    return service ? service->GetPrivacyPolicyUrl() : std::string();
+  }
+  std::string GetTermsOfServiceUrl() const override {
+    auto service = Talvane::Core::GetService<Talvane::Consent::IApplicationMetadataService>();
+    return service ? service->GetTermsOfServiceUrl() : std::string();
+  }
+};
+}  // namespace
+#endif
+
 void InstallPlatformStandins(engine::Engine& engine, const std::string& dataDir, bool headless,
                              const std::string& remoteConfigFile) {
 #ifdef RAMPLINE_SDK_AVAILABLE
@@ -146,6 +166,10 @@ void InstallPlatformStandins(engine::Engine& engine, const std::string& dataDir,
 #endif
 #ifdef RAMPLINE_PRIVACY_AVAILABLE
   Talvane::Consent::SystemLocaleProvider::Initialize();
+#endif
+#if defined(RAMPLINE_PRIVACY_AVAILABLE) && defined(RAMPLINE_GAME_AVAILABLE)
+  // The settings screen's privacy and terms buttons ask the application metadata.
+  game::InstallPrivacyAddresses(std::make_shared<MetadataPrivacyAddresses>());
 #endif
 }
 
