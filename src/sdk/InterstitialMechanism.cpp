@@ -7,34 +7,19 @@
 #include "sdk/CrossPromoAds.h"
 #include "sdk/FirebaseRemoteConfig.h"
 #include "sdk/IAdsProvider.h"
+#include "sdk/MechanismSupport.h"
 #include "sdk/NumberText.h"
 #include "sdk/Tovik.h"
 
 namespace rampline::sdk {
-namespace {
-
-// Runs `then` at the end of the current frame, unless the mechanism is gone.
-engine::Routine AtEndOfFrame(std::function<void()> then) {
-  co_await engine::EndOfFrame{};
-  then();
-}
-
-}  // namespace
-
 void InterstitialMechanism::Initialize() {
   GetConfiguration();
-  if (fetchToken_ == 0) {
-    std::weak_ptr<bool> alive = alive_;
-    fetchToken_ = FirebaseRemoteConfig::FirebaseRemoteConfigFetchedSuccessfulEvent.Subscribe([this, alive] {
-      if (alive.lock()) GetConfiguration();
-    });
-  }
+  fetchWatch_.Watch(alive_, [this] { GetConfiguration(); });
 }
 
 void InterstitialMechanism::OnDestroy() {
   alive_.reset();
-  if (fetchToken_) FirebaseRemoteConfig::FirebaseRemoteConfigFetchedSuccessfulEvent.Unsubscribe(fetchToken_);
-  fetchToken_ = 0;
+  fetchWatch_.Stop();
   DestroyCpInterstitial();
 }
 

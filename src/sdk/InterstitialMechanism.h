@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "sdk/MechanismSupport.h"
 #include "engine/Event.h"
 
 namespace rampline::sdk {
@@ -61,7 +62,7 @@ class InterstitialMechanism : public engine::Component {
   std::string lastPlacement;
   bool showBannerAgain = false;
   IAdsProvider* adsProvider = nullptr;
-  int fetchToken_ = 0;
+  RemoteFetchWatch fetchWatch_;
   // Handlers on the provider and the fetch event check it, so none reaches a
   // destroyed mechanism.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "sdk/MechanismSupport.h"
 #include "engine/Event.h"
 
 namespace rampline::sdk {
@@ -66,7 +67,7 @@ class RewardedMechanism : public engine::Component {
   int cpTokens_[4] = {0, 0, 0, 0};
   std::string lastPlacement;
   IAdsProvider* adsProvider = nullptr;
-  int fetchToken_ = 0;
+  RemoteFetchWatch fetchWatch_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
