@@ -167,9 +167,13 @@ void AdImpressionTracker::Track(Record data, const std::string& mediationName,
     }
     // The head record changed, so its refusals start again.
     refusals_ = 0;
-    engine::EngineLog::Warning(std::string(kLogPrefix) + "Track :: more than " +
-                               std::to_string(kMaxStoredRecords) +
-                               " impressions pending, dropped the oldest");
+    // Said once a run: offline, every later impression drops one more.
+    if (!warnedFull_) {
+      warnedFull_ = true;
+      engine::EngineLog::Warning(std::string(kLogPrefix) + "Track :: more than " +
+                                 std::to_string(kMaxStoredRecords) +
+                                 " impressions pending, dropping the oldest");
+    }
   }
   StoreImpressions();
   prefs.Save();

@@ -99,6 +99,7 @@ class AdImpressionTracker final : public rampline::engine::Component, public IAd
   std::vector<std::string> serialized_;  // impressionList as JSON texts, same order
   int refusals_ = 0;
   bool warnedNoServer_ = false;
+  bool warnedFull_ = false;
 };
 
 }  // namespace rampline::sdk
