@@ -113,6 +113,26 @@ TEST(AdImpressionTracker, RevenueFloorsAreReportedOnceInOrderAndTheTotalIsStored
   EXPECT_EQ(AdImpressionTracker::FloorEventName(1.0), "ad_revenue_over_1");
 }
 
+TEST(AdImpressionTracker, FloorsPassedBeforeARestartAreNotSentAgain) {
+  TrackerWorld first;
+  first.tracker().Initialize();
+  first.tracker().Track(Impression("a"), "ironSource", 0.35);
+  ASSERT_EQ(first.events.size(), 3u);
+  // The next start: the same store, a new tracker whose floor index starts at 0 again.
+  auto prefs = std::make_unique<engine::MemoryPreferenceStore>();
+  for (const engine::PrefEntry& entry : first.engine().prefs().Entries()) {
+    if (entry.type == engine::PrefType::Int) prefs->SetInt(entry.key, std::stoi(entry.value));
+    if (entry.type == engine::PrefType::String) prefs->SetString(entry.key, entry.value);
+  }
+  TrackerWorld second(std::move(prefs));
+  second.tracker().Initialize();
+  EXPECT_NEAR(second.tracker().lifetimeRevenue, 0.35, 1e-12);
+  second.tracker().Track(Impression("b"), "ironSource", 0.01);
+  EXPECT_TRUE(second.events.empty());
+  second.tracker().Track(Impression("c"), "ironSource", 0.1);
+  EXPECT_EQ(second.events, std::vector<std::string>{"ad_revenue_over_0_4"});
+}
+
 TEST(AdImpressionTracker, RecordsCarryTheirSourceAndUploadToTheMediationPath) {
   TrackerWorld world;
   world.tracker().Initialize();
