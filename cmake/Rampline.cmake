@@ -14,7 +14,10 @@ if(RAMPLINE_SANITIZE)
 endif()
 if(RAMPLINE_FUZZ)
   # Coverage for the fuzzers reaches into every library they link, not only their own file.
-  target_compile_options(rampline_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  # clang 14 cannot emit the function-type check's data for split coroutines ("Cannot
+  # represent a difference across sections"), so that one check is left out.
+  target_compile_options(rampline_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+                         -fno-sanitize=function -fno-omit-frame-pointer)
   target_link_options(rampline_options INTERFACE -fsanitize=address,undefined)
 endif()
 if(RAMPLINE_TSAN)
