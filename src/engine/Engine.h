@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -249,7 +250,15 @@ class Engine {
     if (slot >= typeIndex_.size()) typeIndex_.resize(slot + 1);
     if (!typeIndex_[slot]) {
       auto index = std::make_unique<TypeIndex>();
-      index->matches = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+      index->matches = [](const Component& c) {
+        // Every component is a Component: no cast (GCC warns on a cast that cannot fail).
+        if constexpr (std::is_same_v<T, Component>) {
+          (void)c;
+          return true;
+        } else {
+          return dynamic_cast<const T*>(&c) != nullptr;
+        }
+      };
       for (Component* c : live_) {
         if (c && index->matches(*c)) index->items.push_back(c);
       }
