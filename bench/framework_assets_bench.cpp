@@ -41,7 +41,8 @@ struct CacheDirectory {
     fs::create_directories(root / "Temp");
     const std::string meta = AssetMetadata{1, "image/png", ".png"}.ToJson();
     for (int i = 0; i < entries; ++i) {
-      const fs::path base = root / "Temp" / ("creative" + std::to_string(i) + "_" + std::to_string(i * 7919));
+      const fs::path base =
+          root / "Temp" / ("creative" + std::to_string(i) + "_" + std::to_string(i * 7919));
       std::ofstream(base.string() + ".png", std::ios::binary) << std::string(256, 'p');
       std::ofstream(base.string() + ".meta", std::ios::binary) << meta;
     }
@@ -71,7 +72,8 @@ void PruneWalk(benchmark::State& state) {
   const fs::path root = TwoThousand().root / "Temp";
   for (auto _ : state) {
     std::size_t count = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) count += entry.is_regular_file();
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+      count += entry.is_regular_file();
     benchmark::DoNotOptimize(count);
   }
   state.SetItemsProcessed(state.iterations() * 2000);
@@ -146,7 +148,8 @@ void DecodeLibpng(benchmark::State& state) {
     image.format = PNG_FORMAT_RGBA;
     pixels.resize(PNG_IMAGE_SIZE(image));
     // A negative row stride writes bottom-up, as the engine's textures run.
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), -static_cast<png_int_32>(PNG_IMAGE_ROW_STRIDE(image)), nullptr)) {
+    if (!png_image_finish_read(&image, nullptr, pixels.data(),
+                               -static_cast<png_int_32>(PNG_IMAGE_ROW_STRIDE(image)), nullptr)) {
       state.SkipWithError("libpng failed");
       break;
     }

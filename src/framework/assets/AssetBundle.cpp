@@ -28,12 +28,15 @@ void PutU16(std::string& out, std::uint16_t value) {
 }
 
 void PutU32(std::string& out, std::uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>((value >> shift) & 0xFF));
+  for (int shift = 0; shift < 32; shift += 8)
+    out.push_back(static_cast<char>((value >> shift) & 0xFF));
 }
 
 }  // namespace
 
-bool AssetBundle::Contains(std::string_view path) const { return files_.find(path) != files_.end(); }
+bool AssetBundle::Contains(std::string_view path) const {
+  return files_.find(path) != files_.end();
+}
 
 const std::string* AssetBundle::LoadAsset(std::string_view path) const {
   auto it = files_.find(path);
@@ -99,15 +102,18 @@ bool AssetBundleLoad::ReadHeader() {
       std::string_view(archive_).substr(0, kSignature.size()) != kSignature) {
     return false;
   }
-  auto byte = [this](std::size_t at) { return static_cast<std::uint32_t>(static_cast<unsigned char>(archive_[at])); };
+  auto byte = [this](std::size_t at) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(archive_[at]));
+  };
   offset_ = kSignature.size();
   const std::uint32_t nameLength = byte(offset_) | byte(offset_ + 1) << 8;
   offset_ += 2;
-  if (nameLength == 0 || nameLength > 255 || archive_.size() - offset_ < nameLength + 4u) return false;
+  if (nameLength == 0 || nameLength > 255 || archive_.size() - offset_ < nameLength + 4u)
+    return false;
   name_ = archive_.substr(offset_, nameLength);
   offset_ += nameLength;
-  remainingEntries_ = byte(offset_) | byte(offset_ + 1) << 8 | byte(offset_ + 2) << 16 |
-                      byte(offset_ + 3) << 24;
+  remainingEntries_ =
+      byte(offset_) | byte(offset_ + 1) << 8 | byte(offset_ + 2) << 16 | byte(offset_ + 3) << 24;
   offset_ += 4;
   return remainingEntries_ <= kMaxEntries;
 }
@@ -118,7 +124,9 @@ bool AssetBundleLoad::Step(std::size_t budget) {
     if (!ReadHeader()) return Fail("not a bundle archive");
     headerRead_ = true;
   }
-  auto byte = [this](std::size_t at) { return static_cast<std::uint32_t>(static_cast<unsigned char>(archive_[at])); };
+  auto byte = [this](std::size_t at) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(archive_[at]));
+  };
   std::size_t left = std::max<std::size_t>(budget, 1);
   while (remainingEntries_ > 0 && left > 0) {
     if (!inEntry_) {
@@ -141,7 +149,8 @@ bool AssetBundleLoad::Step(std::size_t budget) {
       inEntry_ = true;
       left -= std::min<std::size_t>(left, 6 + pathLength);
     }
-    const std::size_t chunk = std::min<std::size_t>(entryRemaining_, std::max<std::size_t>(left, 1));
+    const std::size_t chunk =
+        std::min<std::size_t>(entryRemaining_, std::max<std::size_t>(left, 1));
     entryData_.append(archive_, offset_, chunk);
     offset_ += chunk;
     entryRemaining_ -= static_cast<std::uint32_t>(chunk);

@@ -24,8 +24,7 @@ class AssetBundle {
  public:
   using Files = std::map<std::string, std::string, std::less<>>;
 
-  AssetBundle(std::string name, Files files)
-      : name_(std::move(name)), files_(std::move(files)) {}
+  AssetBundle(std::string name, Files files) : name_(std::move(name)), files_(std::move(files)) {}
 
   const std::string& name() const { return name_; }
   bool Contains(std::string_view path) const;

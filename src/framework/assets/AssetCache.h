@@ -42,8 +42,7 @@ class AssetCache {
   // Start-up, temporary resources: deletes every entry whose data file was last accessed more
   // than `retention` before `now` (empty directories stay), and every stray.
   static int PruneUnused(IAssetFileOperations& files, const std::string& root,
-                         std::chrono::system_clock::time_point now,
-                         std::chrono::seconds retention);
+                         std::chrono::system_clock::time_point now, std::chrono::seconds retention);
 
   // Removes the data file, the file without extension, its meta and a meta temporary.
   static void DeleteEntry(IAssetFileOperations& files, const std::string& base);

@@ -86,7 +86,8 @@ void DiskFileOperations::RemoveEmptyParents(const std::string& path, const std::
   const fs::path stop = fs::path(stopAt).lexically_normal();
   fs::path directory = fs::path(path).lexically_normal().parent_path();
   std::error_code error;
-  while (!directory.empty() && directory != stop && directory.native().size() > stop.native().size()) {
+  while (!directory.empty() && directory != stop &&
+         directory.native().size() > stop.native().size()) {
     if (!fs::is_empty(directory, error) || error) return;
     if (!fs::remove(directory, error)) return;
     directory = directory.parent_path();

@@ -58,7 +58,8 @@ bool AssetsService::OnInitialize() {
 void AssetsService::OnDeinitialize() {
   defaultVariants_.clear();
   if (frameSubscription_ != 0) {
-    if (auto host = Core::FrameHost<FrameHostService>()) host->Updated.Unsubscribe(frameSubscription_);
+    if (auto host = Core::FrameHost<FrameHostService>())
+      host->Updated.Unsubscribe(frameSubscription_);
     frameSubscription_ = 0;
   }
   // Every running download of a configured variant stops; the requests end with 499.
@@ -92,7 +93,8 @@ void AssetsService::CleanCache() {
   }
   const std::string temporary = TemporaryRoot();
   if (!temporary.empty()) {
-    AssetCache::PruneUnused(*files_, temporary, clock_ ? clock_() : std::chrono::system_clock::now(),
+    AssetCache::PruneUnused(*files_, temporary,
+                            clock_ ? clock_() : std::chrono::system_clock::now(),
                             configNode_->temporaryResourcesRetentionTimeSpan());
   }
 }
@@ -174,8 +176,8 @@ std::optional<std::string> AssetsService::GetFilePathInCache(const std::string& 
   // Leading separators are dropped by design; what remains must stay inside.
   const std::string stripped = StripLeadingSeparators(path);
   if (!IsSafePart(stripped)) {
-    Exceptions::Throw(ArgumentException("Path \"" + path +
-                                        "\" is not a relative path inside the assets cache."));
+    Exceptions::Throw(
+        ArgumentException("Path \"" + path + "\" is not a relative path inside the assets cache."));
     return std::nullopt;
   }
   return std::string(AssetCache::kBundlesDirectory) + "/" + stripped;
@@ -414,7 +416,8 @@ bool AssetsService::MoveFromLegacyLocation(const Located& located) {
   const std::string text = meta->ToJson();
   if (!files_->WriteFileDurably(to + AssetFileDownloadRequest::kMetaTemporarySuffix, text, error) ||
       !files_->Rename(from + meta->fileExtension, to + meta->fileExtension) ||
-      !files_->Rename(to + AssetFileDownloadRequest::kMetaTemporarySuffix, to + std::string(kMeta))) {
+      !files_->Rename(to + AssetFileDownloadRequest::kMetaTemporarySuffix,
+                      to + std::string(kMeta))) {
     Log::ErrorFormat("Could not move resource \"{0}\"{1} to the new path.",
                      located.resource->identifier, located.variantText);
     AssetCache::DeleteEntry(*files_, to);

@@ -73,10 +73,9 @@ class AssetsService : public IAssetsService, public CoreService {
   std::shared_ptr<TextureRequest> LoadTexture(const std::string& resource, const Variant& variant,
                                               TextureCallback ended = {},
                                               TextureCallback progressUpdated = {}) override;
-  std::shared_ptr<TextureRequest> LoadTemporaryTexture(const std::string& url,
-                                                       std::uint32_t version,
-                                                       TextureCallback ended = {},
-                                                       TextureCallback progressUpdated = {}) override;
+  std::shared_ptr<TextureRequest> LoadTemporaryTexture(
+      const std::string& url, std::uint32_t version, TextureCallback ended = {},
+      TextureCallback progressUpdated = {}) override;
   std::shared_ptr<BundleRequest> LoadBundle(const std::string& resource, const Variant& variant,
                                             BundleCallback ended = {},
                                             BundleCallback progressUpdated = {}) override;
@@ -90,7 +89,8 @@ class AssetsService : public IAssetsService, public CoreService {
   const AssetsResourceVariant* GetVariant(const AssetsResource& resource,
                                           const std::string& variantName) const;
   // base without trailing "/" + "/" + relative without leading "/"; an empty base fails.
-  static std::optional<std::string> CombineUri(const std::string& base, const std::string& relative);
+  static std::optional<std::string> CombineUri(const std::string& base,
+                                               const std::string& relative);
 
   // Cache paths relative to the persistent data directory; none (after the failure) for an
   // identifier or path that would leave the cache.
@@ -113,7 +113,7 @@ class AssetsService : public IAssetsService, public CoreService {
   struct Located {
     const AssetsResource* resource = nullptr;
     const AssetsResourceVariant* variant = nullptr;
-    std::string cachePath;  // relative
+    std::string cachePath;    // relative
     std::string variantText;  // "" or " variant \"id\"" for the log lines
     std::pair<std::string, std::string> key;
   };

@@ -80,8 +80,8 @@ void AssetsService::DownloadResource(const std::string& resource, const Variant&
   downloads_[located->key] = request;
   Log::InfoFormat("Downloading resource \"{0}\"{1} from remote server...",
                   located->resource->identifier, located->variantText);
-  auto transfer = MakeTransfer(*url, located->cachePath, BundlesRoot(),
-                               located->variant->requiredVersion);
+  auto transfer =
+      MakeTransfer(*url, located->cachePath, BundlesRoot(), located->variant->requiredVersion);
   request->SetFileDownloadRequest(transfer);
   const auto key = located->key;
   std::weak_ptr<int> alive = lifetime_;
@@ -110,8 +110,7 @@ void AssetsService::DownloadResource(const std::string& resource, const Variant&
       [end, failed](std::shared_ptr<IAssetFileDownloadRequest> done) { end(done, failed); });
 }
 
-void AssetsService::DownloadTemporaryResource(const std::string& url,
-                                              std::uint32_t resourceVersion,
+void AssetsService::DownloadTemporaryResource(const std::string& url, std::uint32_t resourceVersion,
                                               ProgressCallback progressChangedTo,
                                               DownloadCallback succeeded, DownloadCallback failed) {
   if (url.empty()) {
@@ -251,7 +250,8 @@ void AssetsService::LoadTemporary(const std::shared_ptr<AssetRequest>& request,
     return;
   }
   Log::InfoFormat("Will download resource '{0}' from remote server.", url);
-  DownloadThenLoad(request, MakeTransfer(url, GetTemporaryResourcePath(url), TemporaryRoot(), version),
+  DownloadThenLoad(request,
+                   MakeTransfer(url, GetTemporaryResourcePath(url), TemporaryRoot(), version),
                    std::nullopt);
 }
 
@@ -295,7 +295,8 @@ void AssetsService::LoadFromFile(const std::shared_ptr<AssetRequest>& request,
   request->SetState(AssetRequestState::Loading);
   if (fromCache) Touch(absolutePath);
   if (auto texture = std::dynamic_pointer_cast<TextureRequest>(request)) {
-    std::optional<std::string> bytes = absolutePath.empty() ? std::nullopt : files_->ReadFile(absolutePath);
+    std::optional<std::string> bytes =
+        absolutePath.empty() ? std::nullopt : files_->ReadFile(absolutePath);
     std::string why;
     rampline::engine::TexturePtr decoded;
     if (bytes) {
@@ -315,14 +316,15 @@ void AssetsService::LoadFromFile(const std::shared_ptr<AssetRequest>& request,
     return;
   }
   if (auto bundle = std::dynamic_pointer_cast<BundleRequest>(request)) {
-    std::optional<std::string> bytes = absolutePath.empty() ? std::nullopt : files_->ReadFile(absolutePath);
+    std::optional<std::string> bytes =
+        absolutePath.empty() ? std::nullopt : files_->ReadFile(absolutePath);
     auto load = std::make_shared<AssetBundleLoad>(bytes ? std::move(*bytes) : std::string());
     bundleLoads_.push_back({bundle, load});
     return;
   }
   request->SetState(AssetRequestState::Idle);
-  Exceptions::Throw(ArgumentException("Unsupported AssetRequest type: " +
-                                      FilteredLogger::RuntimeTypeName(*request) + "."));
+  Exceptions::Throw(ArgumentException(
+      "Unsupported AssetRequest type: " + FilteredLogger::RuntimeTypeName(*request) + "."));
   FailRequest(*request, Code::UnknownError, "Unsupported AssetRequest type.");
 }
 

@@ -34,7 +34,8 @@ std::vector<CachedAssetDescription> DescribeAssetCache(const std::string& persis
     const std::string root = FileUtility::CombinePath({persistentDataPath, directory});
     for (const AssetCacheEntry& entry : AssetCache::List(files, root).entries) {
       CachedAssetDescription description;
-      description.path = entry.dataFile.substr(std::min(entry.dataFile.size(), persistentDataPath.size() + 1));
+      description.path =
+          entry.dataFile.substr(std::min(entry.dataFile.size(), persistentDataPath.size() + 1));
       description.kind = directory == AssetCache::kBundlesDirectory ? "resource" : "temporary";
       description.version = entry.meta.fileVersion;
       description.mimeType = entry.meta.mimeType;
@@ -42,8 +43,7 @@ std::vector<CachedAssetDescription> DescribeAssetCache(const std::string& persis
       out.push_back(std::move(description));
     }
   }
-  std::sort(out.begin(), out.end(),
-            [](const auto& a, const auto& b) { return a.path < b.path; });
+  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
   return out;
 }
 

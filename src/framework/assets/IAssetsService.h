@@ -81,10 +81,9 @@ class IAssetsService : public virtual ICoreServiceBase {
                                             BundleCallback progressUpdated = {}) {
     return LoadBundle(resource, std::nullopt, std::move(ended), std::move(progressUpdated));
   }
-  virtual std::shared_ptr<BundleRequest> LoadTemporaryBundle(const std::string& url,
-                                                             std::uint32_t version,
-                                                             BundleCallback ended = {},
-                                                             BundleCallback progressUpdated = {}) = 0;
+  virtual std::shared_ptr<BundleRequest> LoadTemporaryBundle(
+      const std::string& url, std::uint32_t version, BundleCallback ended = {},
+      BundleCallback progressUpdated = {}) = 0;
 
   // Former names.
   bool IsBundleUpToDate(const std::string& resource, const Variant& variant = {}) {

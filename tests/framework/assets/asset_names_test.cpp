@@ -80,8 +80,8 @@ TEST(AssetMetadata, RefusesAnythingButAWholeRecord) {
            R"({"fileVersion": 1, "mimeType": "image/p)",  // truncated
            "not json",
            "[1]",
-           R"({"mimeType": "image/png"})",                        // no version
-           R"({"fileVersion": 4294967296})",                      // beyond 32 bits
+           R"({"mimeType": "image/png"})",    // no version
+           R"({"fileVersion": 4294967296})",  // beyond 32 bits
            R"({"fileVersion": -1})",
            R"({"fileVersion": "1"})",
            R"({"fileVersion": 1.5})",
@@ -99,11 +99,11 @@ TEST(ContentType, MapsToTheFiveExtensionsWithoutParametersOrCase) {
     const char* type;
     const char* extension;
   };
-  for (const Case& c : {Case{"video/mp4", ".mp4"}, Case{"text/html; charset=utf-8", ".html"},
-                        Case{"IMAGE/PNG", ".png"}, Case{"image/gif", ".gif"},
-                        Case{"image/jpg", ".jpg"}, Case{" image/jpeg ;q=1", ".jpg"},
-                        Case{"application/octet-stream", ""}, Case{"", ""},
-                        Case{"image/pngx", ""}}) {
+  for (const Case& c :
+       {Case{"video/mp4", ".mp4"}, Case{"text/html; charset=utf-8", ".html"},
+        Case{"IMAGE/PNG", ".png"}, Case{"image/gif", ".gif"}, Case{"image/jpg", ".jpg"},
+        Case{" image/jpeg ;q=1", ".jpg"}, Case{"application/octet-stream", ""}, Case{"", ""},
+        Case{"image/pngx", ""}}) {
     EXPECT_EQ(ExtensionForContentType(c.type), c.extension) << c.type;
   }
 }
@@ -113,9 +113,9 @@ TEST(AssetsRequestStatusCode, ConvertsTransferStatuses) {
     int transfer;
     int asset;
   };
-  for (const Case& c : {Case{0, 0}, Case{1, 1}, Case{2, 1}, Case{100, 100}, Case{101, 101},
-                        Case{102, 100}, Case{400, 400}, Case{401, 401}, Case{500, 500},
-                        Case{404, 1}, Case{-3, 1}}) {
+  for (const Case& c :
+       {Case{0, 0}, Case{1, 1}, Case{2, 1}, Case{100, 100}, Case{101, 101}, Case{102, 100},
+        Case{400, 400}, Case{401, 401}, Case{500, 500}, Case{404, 1}, Case{-3, 1}}) {
     EXPECT_EQ(AssetsRequestStatusCode::AnalyzeFileDownloaderStatusCode(c.transfer), c.asset)
         << c.transfer;
   }

@@ -27,10 +27,11 @@ class AssetServerTest : public ::testing::Test {
     jpeg_ = JpegBytes(5, 4);
     auto& http = server_.server();
     auto serve = [this](const std::string& path, std::string type, const std::string* body) {
-      server_.server().Get(path, [this, type, body](const httplib::Request&, httplib::Response& res) {
-        ++hits_;
-        res.set_content(*body, type);
-      });
+      server_.server().Get(path,
+                           [this, type, body](const httplib::Request&, httplib::Response& res) {
+                             ++hits_;
+                             res.set_content(*body, type);
+                           });
     };
     serve("/png/a.png", "image/png", &png_);
     serve("/jpeg/b.jpg", "image/jpeg", &jpeg_);
@@ -104,7 +105,8 @@ class AssetServerTest : public ::testing::Test {
       {"identifier": "logo", "defaultVariant": {"serverRelativePath": "/png/a.png"}},
       {"identifier": "held", "defaultVariant": {"serverRelativePath": "hold/h.png"}}]})";
   }
-  AssetsService& Start(int timeoutMs = 60000, std::shared_ptr<IAssetFileOperations> files = nullptr) {
+  AssetsService& Start(int timeoutMs = 60000,
+                       std::shared_ptr<IAssetFileOperations> files = nullptr) {
     if (service_ && service_->IsInitialized()) service_->Deinitialize();
     service_ = StartAssetsService(Node(timeoutMs), &clock_, std::move(files));
     return *service_;
@@ -153,8 +155,8 @@ TEST_F(AssetServerTest, EachContentTypeBecomesItsFileAndIsServedFromDiskNextTime
     const char* path;
     const char* extension;
   };
-  const std::vector<Case> cases = {{"/png/a.png", ".png"},   {"/jpeg/b.jpg", ".jpg"},
-                                   {"/gif/c.gif", ".gif"},   {"/mp4/d.mp4", ".mp4"},
+  const std::vector<Case> cases = {{"/png/a.png", ".png"},    {"/jpeg/b.jpg", ".jpg"},
+                                   {"/gif/c.gif", ".gif"},    {"/mp4/d.mp4", ".mp4"},
                                    {"/html/e.html", ".html"}, {"/other/f.bin", ""}};
   std::set<std::string> expected;
   for (const Case& c : cases) {
@@ -167,7 +169,8 @@ TEST_F(AssetServerTest, EachContentTypeBecomesItsFileAndIsServedFromDiskNextTime
     EXPECT_EQ(outcome.request->relativeSavePath(), Base(url) + c.extension);
     expected.insert(Base(url) + c.extension);
     expected.insert(Base(url) + ".meta");
-    const auto meta = AssetMetadata::Parse(AssetsDirectory::Read(dir_.Data() / (Base(url) + ".meta")));
+    const auto meta =
+        AssetMetadata::Parse(AssetsDirectory::Read(dir_.Data() / (Base(url) + ".meta")));
     ASSERT_TRUE(meta) << c.path;
     EXPECT_EQ(meta->fileVersion, 1u);
     EXPECT_EQ(meta->fileExtension, c.extension);
@@ -202,21 +205,21 @@ TEST_F(AssetServerTest, BadAnswersLeaveNoFileAndNoMeta) {
     const char* path;
     int status;
   };
-  for (const Case& c : {Case{"/404", Code::BadWebRequest}, Case{"/500", Code::ServerError},
-                        Case{"/truncated", Code::UnknownError}, Case{"/slow", Code::UnknownError}}) {
+  for (const Case& c :
+       {Case{"/404", Code::BadWebRequest}, Case{"/500", Code::ServerError},
+        Case{"/truncated", Code::UnknownError}, Case{"/slow", Code::UnknownError}}) {
     const Outcome outcome = DownloadTemporary(server_.Url(c.path), 1);
     ASSERT_TRUE(outcome.done) << c.path;
     EXPECT_FALSE(outcome.succeeded) << c.path;
-    EXPECT_EQ(outcome.request->StatusCode(), c.status) << c.path << ": " << outcome.request->Error();
+    EXPECT_EQ(outcome.request->StatusCode(), c.status)
+        << c.path << ": " << outcome.request->Error();
     EXPECT_FALSE(outcome.request->Error().empty()) << c.path;
     EXPECT_TRUE(dir_.DataFiles().empty()) << c.path;
   }
   // An empty address fails at once, without a request.
   bool failed = false;
-  service_->DownloadTemporaryResource("", 1, {}, {},
-                                      [&](std::shared_ptr<IAssetFileDownloadRequest> r) {
-                                        failed = r == nullptr;
-                                      });
+  service_->DownloadTemporaryResource(
+      "", 1, {}, {}, [&](std::shared_ptr<IAssetFileDownloadRequest> r) { failed = r == nullptr; });
   EXPECT_TRUE(failed);
 }
 
@@ -246,7 +249,8 @@ TEST_F(AssetServerTest, VersionBumpsLeaveExactlyTheExpectedFiles) {
   EXPECT_EQ(dir_.DataFiles(), (std::set<std::string>{base + ".jpg", base + ".meta"}));
   EXPECT_EQ(AssetsDirectory::Read(dir_.Data() / (base + ".jpg")), jpeg_);
   EXPECT_TRUE(service_->IsTemporaryResourceUpToDate(url, 2));
-  EXPECT_EQ(*service_->GetCachedTemporaryResourcePath(url), (dir_.Data() / (base + ".jpg")).string());
+  EXPECT_EQ(*service_->GetCachedTemporaryResourcePath(url),
+            (dir_.Data() / (base + ".jpg")).string());
 
   // A meta whose data file is gone is not cached: the file comes again.
   fs::remove(dir_.Data() / (base + ".jpg"));
@@ -339,7 +343,8 @@ TEST_F(AssetServerTest, ConfiguredResourceDownloadsLoadsAndSurvivesARestart) {
   EXPECT_EQ(dir_.DataFiles(),
             (std::set<std::string>{"AssetBundles/logo.png", "AssetBundles/logo.meta"}));
   EXPECT_TRUE(service_->IsResourceUpToDate("logo"));
-  EXPECT_EQ(service_->GetCachedResourcePath("logo"), (dir_.Data() / "AssetBundles/logo.png").string());
+  EXPECT_EQ(service_->GetCachedResourcePath("logo"),
+            (dir_.Data() / "AssetBundles/logo.png").string());
   auto again = service_->LoadTexture("logo");
   EXPECT_TRUE(again->IsSuccessful());
   bool downloaded = false;

@@ -7,6 +7,7 @@
 #include "assets_test_support.h"
 #include "framework/assets/AssetBundle.h"
 #include "framework/assets/AssetMetadata.h"
+#include "framework/assets/AssetsTypes.h"
 #include "framework/assets/TemporaryResourceName.h"
 
 namespace Talvane::Assets {
@@ -103,9 +104,9 @@ TEST_F(AssetsCacheTest, DefaultVariantsAndServerAddresses) {
     const char* relative;
     const char* url;
   };
-  for (const Case& c : {Case{"http://h/a/", "/b/c", "http://h/a/b/c"},
-                        Case{"http://h/a", "b", "http://h/a/b"},
-                        Case{"http://h//", "//b", "http://h/b"}}) {
+  for (const Case& c :
+       {Case{"http://h/a/", "/b/c", "http://h/a/b/c"}, Case{"http://h/a", "b", "http://h/a/b"},
+        Case{"http://h//", "//b", "http://h/b"}}) {
     EXPECT_EQ(AssetsService::CombineUri(c.base, c.relative).value(), c.url);
   }
 }
@@ -113,15 +114,18 @@ TEST_F(AssetsCacheTest, DefaultVariantsAndServerAddresses) {
 TEST_F(AssetsCacheTest, CachedMeansAReadableMetaAndItsDataFile) {
   Plant("AssetBundles/logo", 3, ".png");
   Plant("Temp/" + TemporaryResourceName("https://x/a.png"), 2, ".png");
-  AssetsDirectory::Write(dir_.Data() / ("Temp/" + TemporaryResourceName("https://x/b.png") + ".meta"),
-                         AssetMetadata{1, "", ".png"}.ToJson());  // no data file
+  AssetsDirectory::Write(
+      dir_.Data() / ("Temp/" + TemporaryResourceName("https://x/b.png") + ".meta"),
+      AssetMetadata{1, "", ".png"}.ToJson());  // no data file
   AssetsService& service = Start();
   LogCapture log;
   EXPECT_TRUE(service.IsResourceUpToDate("logo"));  // 3 >= 2, with the warning
   EXPECT_EQ(log.Count("Cached resource 'AssetBundles/logo' version is higher than required."), 1);
-  EXPECT_EQ(service.GetCachedResourcePath("logo"), (dir_.Data() / "AssetBundles/logo.png").string());
+  EXPECT_EQ(service.GetCachedResourcePath("logo"),
+            (dir_.Data() / "AssetBundles/logo.png").string());
   EXPECT_TRUE(service.IsTemporaryResourceUpToDate("https://x/a.png", 1));
-  EXPECT_EQ(log.Count("Cached resource for URL 'https://x/a.png' version is higher than required."), 1);
+  EXPECT_EQ(log.Count("Cached resource for URL 'https://x/a.png' version is higher than required."),
+            1);
   EXPECT_TRUE(service.IsTemporaryResourceUpToDate("https://x/a.png", 2));
   EXPECT_FALSE(service.IsTemporaryResourceUpToDate("https://x/a.png", 3));
   EXPECT_FALSE(service.IsTemporaryResourceUpToDate("https://x/b.png", 1));
@@ -135,17 +139,17 @@ TEST_F(AssetsCacheTest, CachedMeansAReadableMetaAndItsDataFile) {
 }
 
 TEST_F(AssetsCacheTest, StartRemovesUndefinedResourcesButKeepsConfiguredOnesWithExtensions) {
-  Plant("AssetBundles/logo", 2, ".png");           // configured; its data file has an extension
-  Plant("AssetBundles/skins/low", 1, "");          // configured variant
+  Plant("AssetBundles/logo", 2, ".png");             // configured; its data file has an extension
+  Plant("AssetBundles/skins/low", 1, "");            // configured variant
   Plant("AssetBundles/gone/deep/thing", 1, ".mp4");  // no longer configured
   AssetsDirectory::Write(dir_.Data() / "AssetBundles/skins/low.meta.tmp", "{}");  // torn write
   AssetsDirectory::Write(dir_.Data() / "AssetBundles/logo", "orphan without extension");
   AssetsDirectory::Write(dir_.Data() / "AssetBundles/x.download.1.2", "partial transfer");
   LogCapture log;
   Start();
-  EXPECT_EQ(dir_.DataFiles(), (std::set<std::string>{"AssetBundles/logo.meta", "AssetBundles/logo.png",
-                                                     "AssetBundles/skins/low",
-                                                     "AssetBundles/skins/low.meta"}));
+  EXPECT_EQ(dir_.DataFiles(),
+            (std::set<std::string>{"AssetBundles/logo.meta", "AssetBundles/logo.png",
+                                   "AssetBundles/skins/low", "AssetBundles/skins/low.meta"}));
   EXPECT_FALSE(fs::exists(dir_.Data() / "AssetBundles/gone"));  // emptied directories go too
   EXPECT_EQ(log.Count("Removed undefined assets resource from the cache: "), 1);
 }
@@ -209,9 +213,10 @@ TEST_F(AssetsCacheTest, PathsThatWouldLeaveTheCacheAreRefused) {
     std::optional<std::string> variant;
   };
   for (const Case& c : {Case{"../../outside.txt", {}}, Case{"/abs", {}}, Case{"", {}},
-                        Case{"ok", "../../../outside.txt"}, Case{"legacy", {}},
-                        Case{"shipped", {}}, Case{"shippedAbs", {}}}) {
-    EXPECT_THROW(service.IsResourceUpToDate(c.resource, c.variant), ArgumentException) << c.resource;
+                        Case{"ok", "../../../outside.txt"}, Case{"legacy", {}}, Case{"shipped", {}},
+                        Case{"shippedAbs", {}}}) {
+    EXPECT_THROW(service.IsResourceUpToDate(c.resource, c.variant), ArgumentException)
+        << c.resource;
     EXPECT_THROW(service.DeleteCachedResource(c.resource, c.variant), ArgumentException)
         << c.resource;
     EXPECT_THROW(service.LoadTexture(c.resource, c.variant), ArgumentException) << c.resource;
@@ -246,7 +251,8 @@ TEST_F(AssetsCacheTest, LoadsFromStreamingAssetsTheCacheAndTheLegacyLocation) {
   ASSERT_TRUE(icon->IsSuccessful()) << icon->Error();
   EXPECT_EQ(icon->LoadedTexture->width, 5);
   EXPECT_EQ(log.Count("Moving resource \"icon\" to the new path..."), 1);
-  EXPECT_EQ(dir_.DataFiles(), (std::set<std::string>{"AssetBundles/icon", "AssetBundles/icon.meta"}));
+  EXPECT_EQ(dir_.DataFiles(),
+            (std::set<std::string>{"AssetBundles/icon", "AssetBundles/icon.meta"}));
   EXPECT_EQ(icon->State(), AssetRequestState::Idle);
   EXPECT_EQ(icon->Progress(), 1.f);
 }
@@ -302,6 +308,24 @@ TEST_F(AssetsCacheTest, CorruptCachedTextureFailsWithLoadStatus) {
   EXPECT_EQ(request->Error(),
             "Requested texture cannot be loaded. Make sure it is encoded as jpg or png.");
   EXPECT_FALSE(request->LoadedTexture);
+}
+
+// What the program's state dump lists: every download, configured or temporary.
+TEST_F(AssetsCacheTest, DescribesTheCacheForTheStateDump) {
+  Plant("AssetBundles/logo", 2, ".png");
+  Plant("Temp/clip_1", 4, ".mp4");
+  AssetsDirectory::Write(dir_.Data() / "Temp/gone_2.meta", AssetMetadata{1, "", ".gif"}.ToJson());
+  AssetsDirectory::Write(dir_.Data() / "Temp/broken_3.meta", "{");
+  const auto cache = DescribeAssetCache(dir_.Data().string());
+  ASSERT_EQ(cache.size(), 3u);
+  EXPECT_EQ(cache[0].path, "AssetBundles/logo.png");
+  EXPECT_EQ(cache[0].kind, "resource");
+  EXPECT_EQ(cache[0].version, 2u);
+  EXPECT_EQ(cache[1].path, "Temp/clip_1.mp4");
+  EXPECT_EQ(cache[1].kind, "temporary");
+  EXPECT_TRUE(cache[1].present);
+  EXPECT_EQ(cache[2].path, "Temp/gone_2.gif");
+  EXPECT_FALSE(cache[2].present);
 }
 
 }  // namespace

@@ -33,9 +33,9 @@ TEST(AssetsFacade, ShippedDocumentFillsTheAssetsSlotAndFramesLoadBundles) {
   environment.shippedConfigPath = std::string(RAMPLINE_CONTENT_DIR) + "/config/talvane-config.json";
   ConfigTools::Reset();
   ConfigTools::SetExpectedHash(ConfigTools::BuildExpectedHash());
-  Core::SetServiceTypes(std::vector<std::string>{
-      "Talvane.IFrameHostService", "Talvane.FrameHostService", "Talvane.Assets.IAssetsService",
-      "Talvane.Assets.AssetsService"});
+  Core::SetServiceTypes(
+      std::vector<std::string>{"Talvane.IFrameHostService", "Talvane.FrameHostService",
+                               "Talvane.Assets.IAssetsService", "Talvane.Assets.AssetsService"});
   std::optional<bool> result;
   Core::Initialize(environment, [&result](bool success) { result = success; });
   EXPECT_EQ(result, true);

@@ -142,7 +142,8 @@ class CrashingFileOperations : public DiskFileOperations {
     return Allowed() && DiskFileOperations::Remove(path);
   }
   void RemoveEmptyParents(const std::string& path, const std::string& stopAt) override {
-    if (crashAfter < 0 || changes < crashAfter) DiskFileOperations::RemoveEmptyParents(path, stopAt);
+    if (crashAfter < 0 || changes < crashAfter)
+      DiskFileOperations::RemoveEmptyParents(path, stopAt);
   }
 };
 
@@ -179,8 +180,8 @@ inline bool RunUntil(const std::function<bool()>& done, AssetsService* service =
 inline TimePoint AccessTime(const fs::path& file) {
   struct stat status {};
   ::stat(file.c_str(), &status);
-  return TimePoint(std::chrono::duration_cast<TimePoint::duration>(
-      std::chrono::seconds(status.st_atim.tv_sec)));
+  return TimePoint(
+      std::chrono::duration_cast<TimePoint::duration>(std::chrono::seconds(status.st_atim.tv_sec)));
 }
 
 inline void SetAccessTime(const fs::path& file, TimePoint time) {
@@ -207,15 +208,18 @@ inline std::string EncodePicture(int width, int height, bool jpeg) {
   }
   return out;
 }
-inline std::string PngBytes(int width = 4, int height = 2) { return EncodePicture(width, height, false); }
-inline std::string JpegBytes(int width = 4, int height = 2) { return EncodePicture(width, height, true); }
+inline std::string PngBytes(int width = 4, int height = 2) {
+  return EncodePicture(width, height, false);
+}
+inline std::string JpegBytes(int width = 4, int height = 2) {
+  return EncodePicture(width, height, true);
+}
 // A 1 × 1 GIF.
 inline std::string GifBytes() {
-  static const unsigned char gif[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00,
-                                      0x80, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x21,
-                                      0xF9, 0x04, 0x01, 0x00, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00,
-                                      0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44,
-                                      0x01, 0x00, 0x3B};
+  static const unsigned char gif[] = {
+      0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00, 0xFF, 0xFF,
+      0xFF, 0x00, 0x00, 0x00, 0x21, 0xF9, 0x04, 0x01, 0x00, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00,
+      0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
   return std::string(reinterpret_cast<const char*>(gif), sizeof gif);
 }
 

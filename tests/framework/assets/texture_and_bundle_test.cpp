@@ -77,8 +77,8 @@ TEST(AssetTextureDecoder, FollowsTheRenderersLowerLimit) {
 
 TEST(AssetBundle, LoadsInSlicesWithProgressAndIsKnownWhileLoaded) {
   const std::string big(600 * 1024, 'b');
-  AssetBundleLoad load(WriteBundleArchive("slices", {{"a.txt", "alpha"}, {"dir/big.bin", big},
-                                                     {"c.txt", "gamma"}}));
+  AssetBundleLoad load(
+      WriteBundleArchive("slices", {{"a.txt", "alpha"}, {"dir/big.bin", big}, {"c.txt", "gamma"}}));
   std::vector<float> progress;
   while (!load.Step(128 * 1024)) progress.push_back(load.Progress());
   ASSERT_GE(progress.size(), 1u);
