@@ -25,6 +25,11 @@
 #ifdef RAMPLINE_FRAMEWORK_ASSETS_AVAILABLE
 #include "framework/assets/AssetsTypes.h"
 #endif
+#ifdef RAMPLINE_FRAMEWORK_CROSSPROMO_PLIMO_AVAILABLE
+#include "framework/crosspromo/CrossPromoService.h"
+#include "framework/crosspromo/plimo/PlimoConfigNode.h"
+#include "framework/crosspromo/plimo/PlimoWaterfallSource.h"
+#endif
 #ifdef RAMPLINE_APP_AVAILABLE
 #include "app/AppTypes.h"
 #endif
@@ -64,6 +69,18 @@ void RegisterAllTypes() {
 #endif
 #ifdef RAMPLINE_GAME_AVAILABLE
   game::RegisterGameTypes();
+#endif
+}
+
+void UsePromotionServer(const std::string& url) {
+#ifdef RAMPLINE_FRAMEWORK_CROSSPROMO_PLIMO_AVAILABLE
+  Talvane::CrossPromo::RegisterCrossPromoTypes();
+  Talvane::CrossPromo::Plimo::RegisterPlimoTypes();
+  Talvane::CrossPromo::Plimo::PlimoConfigNode::SetServiceUrlOverride(url);
+  Talvane::CrossPromo::SetWaterfallsSourceOverride(
+      Talvane::TypeName<Talvane::CrossPromo::Plimo::PlimoWaterfallSource>());
+#else
+  engine::EngineLog::Warning("--promo-server: this build has no cross-promotion; ignored " + url);
 #endif
 }
 

@@ -26,6 +26,7 @@ GameHost::~GameHost() { Shutdown(); }
 bool GameHost::Boot(std::vector<InputEvent> script) {
   engine::Engine& e = *engine_;
   RegisterAllTypes();
+  if (!settings_.promoServer.empty()) UsePromotionServer(settings_.promoServer);
   // Scripted input goes in before the window's own events.
   if (!script.empty()) {
     e.AddSystem(std::make_unique<InputScriptPlayer>(

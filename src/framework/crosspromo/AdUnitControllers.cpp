@@ -2,8 +2,8 @@
 
 namespace Talvane::CrossPromo {
 
+// The ad units' own controllers (and the adverts they make) are not part of this build
+// yet; the service runs its queues without them and reports every unit unavailable.
 std::shared_ptr<AdUnitControllerBase> CreateDefaultAdUnitController(AdUnit) { return nullptr; }
-
-void RegisterAdTargetTypes() {}
 
 }  // namespace Talvane::CrossPromo

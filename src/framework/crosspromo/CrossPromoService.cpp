@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <mutex>
 
 #include "framework/core/Config.h"
 #include "framework/core/Core.h"
@@ -86,7 +87,21 @@ struct TargetRun : std::enable_shared_from_this<TargetRun<Target>> {
   bool ended = false;
 };
 
+std::mutex& OverrideMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+std::string& WaterfallsSourceOverride() {
+  static std::string name;
+  return name;
+}
+
 }  // namespace
+
+void SetWaterfallsSourceOverride(std::string typeName) {
+  std::lock_guard lock(OverrideMutex());
+  WaterfallsSourceOverride() = std::move(typeName);
+}
 
 CrossPromoService::CrossPromoService() : downloads_(std::make_shared<AssetsDownloadManager>()) {
   for (int unit = 0; unit < 4; ++unit) {
@@ -124,6 +139,12 @@ bool CrossPromoService::OnInitialize() {
   configNode_ =
       config ? config->GetNode<CrossPromoConfigNode>() : std::make_shared<CrossPromoConfigNode>();
   downloads_->SetMaximumActiveDownloads(configNode_->maximumConcurrentDownloads);
+  {
+    std::lock_guard lock(OverrideMutex());
+    if (!WaterfallsSourceOverride().empty()) {
+      configNode_->waterfallsSource = WaterfallsSourceOverride();
+    }
+  }
 
   if (configNode_->waterfallsSource.empty()) {
     Log::Error("Could not initialize Cross Promo service. The waterfall source is not set!");

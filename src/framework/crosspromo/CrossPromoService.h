@@ -91,6 +91,10 @@ class CrossPromoService : public CoreService {
   std::shared_ptr<AssetsDownloadManager> downloads_;
 };
 
+// The waterfall source's type name used in place of the node's (a development server given
+// on the command line); empty: the node's.
+void SetWaterfallsSourceOverride(std::string typeName);
+
 // The controller the service makes for a unit by default (the ad units' own).
 std::shared_ptr<AdUnitControllerBase> CreateDefaultAdUnitController(AdUnit unit);
 
