@@ -9,6 +9,11 @@ void AdUnitControllerBase::SetContext(Context context) {
   context_ = std::move(context);
 }
 
+AdUnitControllerBase::Context AdUnitControllerBase::context() const {
+  std::lock_guard lock(mutex_);
+  return context_;
+}
+
 bool AdUnitControllerBase::IsAvailable() const {
   std::lock_guard lock(mutex_);
   return isAvailable_;

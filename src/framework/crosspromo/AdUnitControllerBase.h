@@ -13,6 +13,8 @@
 
 namespace Talvane::CrossPromo {
 
+class CrossPromoService;
+
 class AdUnitControllerBase : public IAdUnitController {
  public:
   using QueueMap = std::map<std::string, std::shared_ptr<AdQueue>>;
@@ -23,8 +25,10 @@ class AdUnitControllerBase : public IAdUnitController {
     std::shared_ptr<AssetsDownloadManager> downloads;
     std::shared_ptr<IAdFilter> filter;
     int adsDownloadedInAdvance = 1;
+    std::weak_ptr<CrossPromoService> service;  // what the adverts report to
   };
   void SetContext(Context context);
+  Context context() const;
 
   bool IsAvailable() const override;
   void Initialize() override {}

@@ -1,9 +1,34 @@
 #include "framework/crosspromo/CrossPromoService.h"
+#include "framework/crosspromo/EmbeddedSquare.h"
+#include "framework/crosspromo/EmbeddedSquareController.h"
 
 namespace Talvane::CrossPromo {
 
-// The ad units' own controllers (and the adverts they make) are not part of this build
-// yet; the service runs its queues without them and reports every unit unavailable.
-std::shared_ptr<AdUnitControllerBase> CreateDefaultAdUnitController(AdUnit) { return nullptr; }
+// Only the embedded square has its controller in this build; the web-view units (banner,
+// interstitial, rewarded) stay unavailable.
+std::shared_ptr<AdUnitControllerBase> CreateDefaultAdUnitController(AdUnit unit) {
+  if (unit == AdUnit::EmbeddedSquare) return std::make_shared<EmbeddedSquareController>();
+  return nullptr;
+}
+
+std::shared_ptr<IAd> EmbeddedSquareController::GetAdForPlacement(const std::string& placement) {
+  if (!IsAvailable()) return nullptr;
+  auto queue = GetQueue(placement);
+  if (!queue) return nullptr;
+  AdDataPtr element = queue->GetNextReadyQueueElement(false, true);
+  if (!element) return nullptr;
+  auto square = std::make_shared<EmbeddedSquare>(context().service);
+  square->assetUrl = element->localContentAssetUrl();
+  square->isVideo = true;
+  DisplayedAdInfo& info = square->currentlyDisplayedAdInfo;
+  info.placementIdentifier = placement;
+  info.creationId = element->creationId;
+  info.promotedAppId = element->internalIdentifier;
+  info.promotedAppName = element->name;
+  info.clickTrackingUrl = element->clickUrl;
+  info.impressionTrackingUrl = element->impressionUrl;
+  info.promotedMediaType = element->mediaType;
+  return square;
+}
 
 }  // namespace Talvane::CrossPromo

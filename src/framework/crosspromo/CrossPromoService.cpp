@@ -166,7 +166,8 @@ bool CrossPromoService::OnInitialize() {
     auto& controller = controllers_[static_cast<std::size_t>(unit)];
     if (!controller) continue;
     controller->SetContext({downloads_, adFilter_,
-                            GetAdUnitConfiguration(static_cast<AdUnit>(unit)).adsDownloadedInAdvance});
+                            GetAdUnitConfiguration(static_cast<AdUnit>(unit)).adsDownloadedInAdvance,
+                            weak_from_this()});
     controller->Initialize();
   }
   waterfallsSource_->Initialize([this](AdUnit unit) { return GetAdUnitController(unit); });

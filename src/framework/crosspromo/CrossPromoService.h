@@ -24,7 +24,8 @@ class Config;
 
 namespace Talvane::CrossPromo {
 
-class CrossPromoService : public CoreService {
+class CrossPromoService : public CoreService,
+                          public std::enable_shared_from_this<CrossPromoService> {
  public:
   CrossPromoService();
   ~CrossPromoService() override;
