@@ -28,7 +28,8 @@ struct VideoPlayer::Decoder {
   AVFormatContext* format = nullptr;
   AVCodecContext* codec = nullptr;
   SwsContext* scaler = nullptr;
-  AVFrame* frame = nullptr;
+  AVFrame* frame = nullptr;    // the picture on show
+  AVFrame* scratch = nullptr;  // what the decoder fills (it is cleared on every miss)
   AVPacket* packet = nullptr;
   int stream = -1;
   double timeBase = 0;
@@ -40,6 +41,7 @@ struct VideoPlayer::Decoder {
   ~Decoder() {
     sws_freeContext(scaler);
     av_frame_free(&frame);
+    av_frame_free(&scratch);
     av_packet_free(&packet);
     avcodec_free_context(&codec);
     avformat_close_input(&format);
@@ -69,16 +71,19 @@ struct VideoPlayer::Decoder {
     code = avcodec_open2(codec, decoder, nullptr);
     if (code < 0) return AvError(code);
     frame = av_frame_alloc();
+    scratch = av_frame_alloc();
     packet = av_packet_alloc();
-    if (!frame || !packet) return "out of memory";
+    if (!frame || !scratch || !packet) return "out of memory";
     return {};
   }
 
   // Decodes the next picture into `frame`; false at the end of the clip or on an error.
   bool DecodeNext() {
     while (true) {
-      const int received = avcodec_receive_frame(codec, frame);
+      const int received = avcodec_receive_frame(codec, scratch);
       if (received == 0) {
+        av_frame_unref(frame);
+        av_frame_move_ref(frame, scratch);
         const int64_t pts = frame->best_effort_timestamp;
         nextPts = pts == AV_NOPTS_VALUE ? nextPts : static_cast<double>(pts) * timeBase;
         haveFrame = true;
