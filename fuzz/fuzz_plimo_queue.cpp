@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto made = std::make_shared<Controller>();
     made->SetContext({std::make_shared<Talvane::CrossPromo::AssetsDownloadManager>(
                           [](const std::string&, auto, auto failed) { failed(); }),
-                      nullptr, 1});
+                      nullptr, 1, {}});
     return made;
   }();
   static Talvane::CrossPromo::Plimo::PlimoWaterfallSource source;

@@ -14,6 +14,9 @@
 #ifdef RAMPLINE_ENGINE_RENDER_AVAILABLE
 #include "engine/render/RenderTypes.h"
 #endif
+#ifdef RAMPLINE_ENGINE_VIDEO_AVAILABLE
+#include "engine/video/VideoPlayer.h"
+#endif
 #ifdef RAMPLINE_FRAMEWORK_CORE_AVAILABLE
 #include "framework/core/Core.h"
 #include "framework/core/FrameHostService.h"
@@ -69,6 +72,14 @@ void RegisterAllTypes() {
 #endif
 #ifdef RAMPLINE_GAME_AVAILABLE
   game::RegisterGameTypes();
+#endif
+}
+
+void DecodeVideos(bool decode) {
+#ifdef RAMPLINE_ENGINE_VIDEO_AVAILABLE
+  engine::video::VideoPlayer::SetDecodingEnabled(decode);
+#else
+  (void)decode;
 #endif
 }
 

@@ -17,6 +17,9 @@ enum class Presentation { Window, Offscreen, Null };
 // Registers every component type and asset loader of every layer. Idempotent.
 void RegisterAllTypes();
 
+// Whether advert videos are decoded into their textures (not where nothing is drawn).
+void DecodeVideos(bool decode);
+
 // Switches cross-promotion on, its waterfalls and display events coming from the
 // promotion server at `url`. Before the framework starts.
 void UsePromotionServer(const std::string& url);

@@ -37,7 +37,8 @@ bool GameHost::Boot(std::vector<InputEvent> script) {
   const Presentation wanted = !settings_.headless   ? Presentation::Window
                               : settings_.nullRenderer ? Presentation::Null
                                                        : Presentation::Offscreen;
-  InstallSystems(e, wanted, settings_.width, settings_.height);
+  // Where nothing is drawn, advert videos last their duration undecoded.
+  DecodeVideos(InstallSystems(e, wanted, settings_.width, settings_.height) != Presentation::Null);
   InstallDisplayCutout(e, settings_.dataDir);
   StartFramework(e, settings_.dataDir.string(), settings_.headless);
   // The check walks every drawn solid each frame; only a dump reads its count.

@@ -198,7 +198,9 @@ TEST(EmbeddedSquareTest, OneClickRunAtATimeThenTheConfiguredBehaviour) {
     EXPECT_TRUE(square->clickInFlight() || square->isDestroyed);
     EXPECT_EQ(square->isDestroyed, c.destroyedAfter);
     EXPECT_EQ(world.impressions->calls.size(), c.impressionsAfter);
-    slow->waiting(true);
+    TargetDone answer;
+    answer.swap(slow->waiting);
+    answer(true);
     EXPECT_FALSE(square->clickInFlight());
   }
 }

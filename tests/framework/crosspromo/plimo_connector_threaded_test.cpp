@@ -51,7 +51,7 @@ struct ConnectorWorld {
       controllers[static_cast<AdUnit>(unit)] =
           std::make_shared<PlainController>(static_cast<AdUnit>(unit));
       controllers[static_cast<AdUnit>(unit)]->SetContext(
-          {std::make_shared<AssetsDownloadManager>([](auto&&...) {}), nullptr, 1});
+          {std::make_shared<AssetsDownloadManager>([](auto&&...) {}), nullptr, 1, {}});
     }
     source.SetRetryScheduler([this](float seconds, std::function<void()> again) {
       waits.push_back(seconds);

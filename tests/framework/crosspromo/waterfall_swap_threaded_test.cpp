@@ -27,7 +27,7 @@ TEST(WaterfallSwapThreaded, ReadersDownloadsAndNewWaterfallsTogether) {
       });
   manager->SetMaximumActiveDownloads(8);
   PlainController controller;
-  controller.SetContext({manager, std::make_shared<EditorAdFilter>(), 2});
+  controller.SetContext({manager, std::make_shared<EditorAdFilter>(), 2, {}});
 
   std::atomic<bool> stop{false};
   std::thread completions([&] {
