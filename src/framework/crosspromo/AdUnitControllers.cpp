@@ -1,13 +1,17 @@
 #include "framework/crosspromo/CrossPromoService.h"
 #include "framework/crosspromo/EmbeddedSquare.h"
 #include "framework/crosspromo/EmbeddedSquareController.h"
+#include "framework/crosspromo/WebViewAdControllers.h"
 
 namespace Talvane::CrossPromo {
 
-// Only the embedded square has its controller in this build; the web-view units (banner,
-// interstitial, rewarded) stay unavailable.
 std::shared_ptr<AdUnitControllerBase> CreateDefaultAdUnitController(AdUnit unit) {
-  if (unit == AdUnit::EmbeddedSquare) return std::make_shared<EmbeddedSquareController>();
+  switch (unit) {
+    case AdUnit::EmbeddedSquare: return std::make_shared<EmbeddedSquareController>();
+    case AdUnit::Banner: return std::make_shared<BannerController>();
+    case AdUnit::Interstitial: return std::make_shared<InterstitialController>();
+    case AdUnit::Rewarded: return std::make_shared<RewardedController>();
+  }
   return nullptr;
 }
 
