@@ -214,6 +214,7 @@ int main(int argc, char** argv) {
     if (!found) {
       response.status = 404;
     } else {
+      response.status = 200;
       response.set_content(bytes, ContentType(name));
     }
     record(request, response.status);
