@@ -15,6 +15,8 @@ packages=(
   libsdl2-dev libepoxy-dev libegl-dev libgles-dev libgl-dev
   libfreetype-dev libharfbuzz-dev libstb-dev libtinygltf-dev
   libopenal-dev libsndfile1-dev
+  # video adverts
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   fonts-dejavu-core fonts-ipafont-gothic
   # framework: text, bidirectional layout, network
   libicu-dev libfribidi-dev libcurl4-openssl-dev libssl-dev

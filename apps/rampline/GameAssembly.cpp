@@ -14,6 +14,9 @@
 #ifdef RAMPLINE_ENGINE_RENDER_AVAILABLE
 #include "engine/render/RenderTypes.h"
 #endif
+#ifdef RAMPLINE_ENGINE_VIDEO_AVAILABLE
+#include "engine/video/VideoPlayer.h"
+#endif
 #ifdef RAMPLINE_FRAMEWORK_CORE_AVAILABLE
 #include "framework/core/Core.h"
 #include "framework/core/FrameHostService.h"
@@ -36,6 +39,11 @@
 #include "platform/Standins.h"
 #include "sdk/AnalyticsTypes.h"
 #include "sdk/SdkStateDump.h"
+#endif
+#ifdef RAMPLINE_FRAMEWORK_CROSSPROMO_PLIMO_AVAILABLE
+#include "framework/crosspromo/CrossPromoService.h"
+#include "framework/crosspromo/plimo/PlimoConfigNode.h"
+#include "framework/crosspromo/plimo/PlimoWaterfallSource.h"
 #endif
 #ifdef RAMPLINE_APP_AVAILABLE
 #include "app/AdsState.h"
@@ -91,6 +99,26 @@ void RegisterAllTypes() {
 #endif
 #ifdef RAMPLINE_GAME_AVAILABLE
   game::RegisterGameTypes();
+#endif
+}
+
+void DecodeVideos(bool decode) {
+#ifdef RAMPLINE_ENGINE_VIDEO_AVAILABLE
+  engine::video::VideoPlayer::SetDecodingEnabled(decode);
+#else
+  (void)decode;
+#endif
+}
+
+void UsePromotionServer(const std::string& url) {
+#ifdef RAMPLINE_FRAMEWORK_CROSSPROMO_PLIMO_AVAILABLE
+  Talvane::CrossPromo::RegisterCrossPromoTypes();
+  Talvane::CrossPromo::Plimo::RegisterPlimoTypes();
+  Talvane::CrossPromo::Plimo::PlimoConfigNode::SetServiceUrlOverride(url);
+  Talvane::CrossPromo::SetWaterfallsSourceOverride(
+      Talvane::TypeName<Talvane::CrossPromo::Plimo::PlimoWaterfallSource>());
+#else
+  engine::EngineLog::Warning("--promo-server: this build has no cross-promotion; ignored " + url);
 #endif
 }
 

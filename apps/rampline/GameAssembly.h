@@ -18,6 +18,13 @@ enum class Presentation { Window, Offscreen, Null };
 // Registers every component type and asset loader of every layer. Idempotent.
 void RegisterAllTypes();
 
+// Whether advert videos are decoded into their textures (not where nothing is drawn).
+void DecodeVideos(bool decode);
+
+// Switches cross-promotion on, its waterfalls and display events coming from the
+// promotion server at `url`. Before the framework starts.
+void UsePromotionServer(const std::string& url);
+
 // Starts the framework's services (configuration, logger, localization...) on
 // the engine's preference store and directories, and drives its frame host from
 // the main loop. Call before the boot scene loads.

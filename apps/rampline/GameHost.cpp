@@ -35,6 +35,7 @@ GameHost::~GameHost() { Shutdown(); }
 bool GameHost::Boot(std::vector<InputEvent> script) {
   engine::Engine& e = *engine_;
   RegisterAllTypes();
+  if (!settings_.promoServer.empty()) UsePromotionServer(settings_.promoServer);
   // Scripted input goes in before the window's own events.
   if (!script.empty()) {
     e.AddSystem(std::make_unique<InputScriptPlayer>(
@@ -45,7 +46,8 @@ bool GameHost::Boot(std::vector<InputEvent> script) {
   const Presentation wanted = !settings_.headless   ? Presentation::Window
                               : settings_.nullRenderer ? Presentation::Null
                                                        : Presentation::Offscreen;
-  InstallSystems(e, wanted, settings_.width, settings_.height);
+  // Where nothing is drawn, advert videos last their duration undecoded.
+  DecodeVideos(InstallSystems(e, wanted, settings_.width, settings_.height) != Presentation::Null);
   InstallDisplayCutout(e, settings_.dataDir);
   InstallPlatformStandins(e, settings_.dataDir.string(), settings_.headless,
                           settings_.remoteConfig.string());

@@ -21,6 +21,7 @@ struct HostSettings {
   std::filesystem::path dataDir;
   std::filesystem::path contentRoot;
   std::filesystem::path remoteConfig;
+  std::string promoServer;  // empty: cross-promotion stays off
   bool autoplay = false;
   // Count the frames in which the camera does not see the car (for the state dump).
   bool watchCameraView = false;

@@ -8,6 +8,7 @@ const char* const kUsage =
     "usage: rampline [--headless] [--data-dir DIR] [--remote-config FILE] [--seed N]\n"
     "                [--frames N] [--autoplay] [--input-script FILE]\n"
     "                [--screenshot FILE] [--screenshot-every N DIR] [--dump-state FILE]\n"
+    "                [--promo-server URL]\n"
     "       rampline prefs list|get KEY|set KEY int|float|string VALUE [--data-dir DIR]\n"
     "\n"
     "  --headless          no window and no GPU; simulated time advances 1/60 s a frame\n"
@@ -21,7 +22,9 @@ const char* const kUsage =
     "  --screenshot F      write the last frame as PNG at exit\n"
     "  --screenshot-every N DIR\n"
     "                      write every Nth frame as DIR/frame-NNNNNN.png (not with --headless)\n"
-    "  --dump-state F      write scene, frame, preferences, level and UI state as JSON at exit\n";
+    "  --dump-state F      write scene, frame, preferences, level and UI state as JSON at exit\n"
+    "  --promo-server URL  switch cross-promotion on against this promotion server\n"
+    "                      (tools/promo-server)\n";
 
 namespace {
 
@@ -83,6 +86,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (a == "--input-script") o.inputScript = *v;
       if (a == "--screenshot") o.screenshot = *v;
       if (a == "--dump-state") o.dumpState = *v;
+    } else if (a == "--promo-server") {
+      const std::string* v = value(a);
+      if (!v) return result;
+      if (v->rfind("http://", 0) != 0 && v->rfind("https://", 0) != 0) {
+        result.error = "--promo-server needs an http or https address, got '" + *v + "'";
+        return result;
+      }
+      o.promoServer = *v;
     } else if (a == "--seed") {
       const std::string* v = value(a);
       if (!v) return result;

@@ -22,6 +22,8 @@ struct Options {
   int64_t screenshotEvery = 0;
   std::filesystem::path screenshotDir;
   std::filesystem::path dumpState;
+  // --promo-server URL: cross-promotion asks this promotion server (http or https).
+  std::string promoServer;
   // `rampline prefs ...`: the words after "prefs".
   bool prefsCommand = false;
   std::vector<std::string> prefsArgs;

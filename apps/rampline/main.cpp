@@ -97,6 +97,7 @@ int main(int argc, char** argv) {
     return kExitBadUsage;
   }
   host.remoteConfig = options.remoteConfig;
+  host.promoServer = options.promoServer;
   host.autoplay = options.autoplay;
   host.watchCameraView = !options.dumpState.empty();
   host.screenshotEvery = options.screenshotEvery;

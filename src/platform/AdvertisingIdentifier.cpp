@@ -1,5 +1,6 @@
 #include "platform/AdvertisingIdentifier.h"
 
+#include <mutex>
 #include <nlohmann/json.hpp>
 
 #include "platform/StandinSettings.h"
@@ -39,6 +40,60 @@ void AdvertisingIdentifier::Request(Answer answer) {
                              tracking == "on"};
   }
   AfterRealSeconds(delay, [answer = std::move(answer), info] { answer(info); });
+}
+
+namespace {
+struct ScriptedAnswer {
+  std::mutex mutex;
+  bool set = false;
+  AdvertisingIdentifierAnswer answer;
+  bool available = true;
+};
+ScriptedAnswer& Scripted() {
+  static ScriptedAnswer scripted;
+  return scripted;
+}
+}  // namespace
+
+bool RequestAdvertisingIdentifierAsync(AdvertisingIdentifierCallback callback,
+                                       const AdvertisingIdentifierDispatch& dispatch) {
+  {
+    ScriptedAnswer& scripted = Scripted();
+    std::unique_lock lock(scripted.mutex);
+    if (scripted.set) {
+      if (!scripted.available) return false;
+      AdvertisingIdentifierAnswer answer = scripted.answer;
+      lock.unlock();
+      if (!callback) return true;
+      auto deliver = [callback = std::move(callback), answer = std::move(answer)] { callback(answer); };
+      if (dispatch) {
+        dispatch(std::move(deliver));
+      } else {
+        deliver();
+      }
+      return true;
+    }
+  }
+  AdvertisingIdentifier::Request([callback = std::move(callback)](std::optional<AdvertisingIdInfo> info) {
+    if (!callback) return;
+    AdvertisingIdentifierAnswer answer;
+    if (info) {
+      answer.identifier = info->identifier;
+      answer.trackingEnabled = info->trackingEnabled;
+    } else {
+      answer.error = "the device has no advertising identifier";
+    }
+    callback(answer);
+  });
+  return true;
+}
+
+void SetAdvertisingIdentifierStandIn(AdvertisingIdentifierAnswer answer, bool available) {
+  ScriptedAnswer& scripted = Scripted();
+  std::lock_guard lock(scripted.mutex);
+  scripted.set = true;
+  scripted.answer = std::move(answer);
+  scripted.available = available;
 }
 
 }  // namespace rampline::platform

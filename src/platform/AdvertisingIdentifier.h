@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace rampline::platform {
 
@@ -26,5 +27,22 @@ class AdvertisingIdentifier {
   // function restores it.
   static void SetSource(std::function<void(Answer)> source);
 };
+
+// The cross-promotion connector's form: an answer with an error text instead of none.
+struct AdvertisingIdentifierAnswer {
+  std::string identifier;  // empty when the device gives none
+  bool trackingEnabled = false;
+  std::string error;  // empty on success
+};
+using AdvertisingIdentifierCallback = std::function<void(const AdvertisingIdentifierAnswer&)>;
+// How a scripted answer is delivered (the framework passes its main-thread queue).
+using AdvertisingIdentifierDispatch = std::function<void(std::function<void()>)>;
+
+// False when the request is refused at once (the callback is then never called). The
+// platform's answer comes on the main loop; a scripted one through `dispatch`.
+bool RequestAdvertisingIdentifierAsync(AdvertisingIdentifierCallback callback,
+                                       const AdvertisingIdentifierDispatch& dispatch);
+// Scripts the answer (tests); `available` false refuses every request.
+void SetAdvertisingIdentifierStandIn(AdvertisingIdentifierAnswer answer, bool available = true);
 
 }  // namespace rampline::platform

@@ -34,4 +34,26 @@ void SetInstalledApplications(std::vector<std::string> packageNames) {
   Installed() = std::move(packageNames);
 }
 
+namespace {
+std::function<bool(const std::string&)>& Query() {
+  static std::function<bool(const std::string&)> query;
+  return query;
+}
+}  // namespace
+
+bool HasLaunchIntentForPackage(const std::string& packageName) {
+  std::function<bool(const std::string&)> query;
+  {
+    std::lock_guard guard(lock);
+    query = Query();
+  }
+  // Called without the lock: a test's query may itself change the list.
+  return query ? query(packageName) : HasLaunchIntent(packageName);
+}
+
+void SetInstalledApplicationsQuery(std::function<bool(const std::string&)> query) {
+  std::lock_guard guard(lock);
+  Query() = std::move(query);
+}
+
 }  // namespace rampline::platform

@@ -250,7 +250,14 @@ def main_menu():
         obj("TapToStart", [rect((0, 40), (1000, 110)), text("", 80, shadow=True, fit=True),
                            localized("menu.tap_to_start"), {"type": "PulsingScript"}]),
         obj("Hint", [rect((0, -90), (96, 96)), image("hand", raycast=False)]),
-        obj("CrossPromo", [rect((-330, 620), (300, 300), (0.5, 0))], id="crossPromo"),
+        # The cross-promotion square: the advert's video in a raw image over a gold frame
+        # (drawn first, so it stays behind the picture).
+        obj("CrossPromoFrame", [rect((-330, 610), (324, 324), (0.5, 0)),
+                                image("panel", GOLD, sliced=True, raycast=False)], id="crossPromoFrame"),
+        obj("CrossPromo", [rect((-330, 620), (300, 300), (0.5, 0)),
+                           {"type": "RawImage", "color": WHITE},
+                           {"type": "EmbeddedSquareAdPlayer", "renderTextureResolution": 512,
+                            "rawImage": "crossPromo", "frame": "crossPromoFrame"}], id="crossPromo"),
         obj("BottomBar", [rect((0, 260), (1040, 440), (0.5, 0))],
             [upgrade_button(*u) for u in UPGRADES], id="bottomBar"),
     ]

@@ -14,6 +14,7 @@
 #include "game/ui/ChangeCarButton.h"
 #include "game/ui/EndScreenAdBonusScript.h"
 #include "game/ui/NoAdScript.h"
+#include "game/ui/EmbeddedSquareAdPlayer.h"
 #include "game/ui/TurboBar.h"
 #include "game/ui/TutorialBarScript.h"
 #include "game/ui/UIController.h"
@@ -98,6 +99,10 @@ void RegisterSmallParts() {
       .Field("_speed", &TutorialBarScript::_speed)
       .Field("_amplitude", &TutorialBarScript::_amplitude)
       .Field("_maxRotation", &TutorialBarScript::_maxRotation);
+  r.Register<EmbeddedSquareAdPlayer>("EmbeddedSquareAdPlayer")
+      .Field("renderTextureResolution", &EmbeddedSquareAdPlayer::renderTextureResolution)
+      .Field("rawImage", &EmbeddedSquareAdPlayer::rawImage)
+      .Field("frame", &EmbeddedSquareAdPlayer::frame);
   r.Register<NoAdScript>("NoAdScript")
       .Field("_text", &NoAdScript::_text)
       .Field("_txtTargetAlpha", &NoAdScript::_txtTargetAlpha)

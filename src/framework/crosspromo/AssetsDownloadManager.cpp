@@ -1,0 +1,183 @@
+#include "framework/crosspromo/AssetsDownloadManager.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "framework/assets/IAssetsService.h"
+#include "framework/core/Core.h"
+#include "framework/core/Log.h"
+
+namespace Talvane::CrossPromo {
+namespace {
+
+void DownloadThroughAssetsService(const std::string& remoteUrl,
+                                  AssetsDownloadManager::Succeeded succeeded,
+                                  AssetsDownloadManager::Failed failed) {
+  auto assets = Core::Assets<Assets::IAssetsService>();
+  if (!assets) {
+    Log::Error("[CP] The assets service is not available; creatives cannot be downloaded.");
+    failed();
+    return;
+  }
+  assets->DownloadTemporaryResource(
+      remoteUrl, 1, {},
+      [succeeded](std::shared_ptr<Assets::IAssetFileDownloadRequest> request) {
+        succeeded(request ? request->DownloadedFileLocation() : std::string());
+      },
+      [failed](std::shared_ptr<Assets::IAssetFileDownloadRequest>) { failed(); });
+}
+
+void AddElement(AssetRequest& request, const AdDataPtr& element) {
+  if (!element) return;
+  if (std::find(request.elements.begin(), request.elements.end(), element) ==
+      request.elements.end()) {
+    request.elements.push_back(element);
+  }
+}
+
+}  // namespace
+
+AssetsDownloadManager::AssetsDownloadManager(Downloader downloader)
+    : downloader_(downloader ? std::move(downloader) : Downloader(DownloadThroughAssetsService)) {}
+
+int AssetsDownloadManager::MaximumActiveDownloads() const {
+  std::lock_guard lock(requestLock_);
+  return maximumActiveDownloads_;
+}
+
+void AssetsDownloadManager::SetMaximumActiveDownloads(int maximum) {
+  std::lock_guard lock(requestLock_);
+  maximumActiveDownloads_ = maximum;
+}
+
+void AssetsDownloadManager::QueueAssetDownload(const std::string& remoteUrl, bool isContent,
+                                               const AdDataPtr& element, float priority) {
+  EnqueueAssetDownload(remoteUrl, isContent, element, priority);
+  ProcessQueue();
+}
+
+void AssetsDownloadManager::EnqueueAssetDownload(const std::string& remoteUrl, bool isContent,
+                                                 const AdDataPtr& element, float priority) {
+  std::lock_guard lock(requestLock_);
+  auto it = requests_.find(remoteUrl);
+  if (it != requests_.end()) {
+    AssetRequest& request = *it->second;
+    AddElement(request, element);
+    if (!request.localUrl.empty()) {
+      if (element) element->SetLocalAssetUrl(request.isContent, request.localUrl);
+    } else if (auto current = queue_.GetPriority(it->second)) {
+      queue_.UpdatePriority(it->second, std::min(*current * 0.5f, priority * 0.5f));
+    }
+    return;
+  }
+  auto request = std::make_shared<AssetRequest>();
+  request->remoteUrl = remoteUrl;
+  request->isContent = isContent;
+  AddElement(*request, element);
+  requests_.emplace(remoteUrl, request);
+  queue_.Enqueue(request, priority);
+}
+
+AssetsDownloadManager::State AssetsDownloadManager::AttachElement(const std::string& remoteUrl,
+                                                                  bool isContent,
+                                                                  const AdDataPtr& element) {
+  std::lock_guard lock(requestLock_);
+  auto it = requests_.find(remoteUrl);
+  if (it == requests_.end()) return State::Unknown;
+  AssetRequest& request = *it->second;
+  AddElement(request, element);
+  if (!request.localUrl.empty()) {
+    if (element) element->SetLocalAssetUrl(isContent, request.localUrl);
+    return State::Downloaded;
+  }
+  if (request.hasFailed) return State::Failed;
+  return request.isBeingDownloaded ? State::InFlight : State::Waiting;
+}
+
+bool AssetsDownloadManager::IsQueued(const std::string& remoteUrl) const {
+  std::lock_guard lock(requestLock_);
+  auto it = requests_.find(remoteUrl);
+  return it != requests_.end() && queue_.Contains(it->second);
+}
+
+void AssetsDownloadManager::StopAllDownloads() {
+  std::lock_guard lock(requestLock_);
+  queue_.Clear();
+}
+
+void AssetsDownloadManager::ProcessQueue() {
+  std::shared_ptr<AssetRequest> next;
+  {
+    std::lock_guard lock(requestLock_);
+    if (activeDownloads_ >= maximumActiveDownloads_ || queue_.Empty()) return;
+    ++activeDownloads_;
+    next = *queue_.Dequeue();
+    next->isBeingDownloaded = true;
+  }
+  const std::string url = next->remoteUrl;
+  std::weak_ptr<AssetsDownloadManager> weak = weak_from_this();
+  const bool shared = !weak.expired();
+  auto alive = [weak, shared, this]() -> AssetsDownloadManager* {
+    if (!shared) return this;
+    return weak.lock() ? this : nullptr;
+  };
+  downloader_(
+      url,
+      [alive, url](const std::string& localPath) {
+        if (auto* self = alive()) self->OnDownloadSucceeded(url, localPath);
+      },
+      [alive, url] {
+        if (auto* self = alive()) self->OnDownloadFailed(url);
+      });
+}
+
+void AssetsDownloadManager::OnDownloadSucceeded(const std::string& remoteUrl,
+                                                const std::string& localPath) {
+  Log::InfoFormat("[CP] Received asset {0} {1}", remoteUrl, localPath);
+  bool found = false;
+  {
+    std::lock_guard lock(requestLock_);
+    auto it = requests_.find(remoteUrl);
+    if (it != requests_.end()) {
+      found = true;
+      AssetRequest& request = *it->second;
+      request.localUrl = localPath;
+      for (const auto& element : request.elements) {
+        element->SetLocalAssetUrl(request.isContent, localPath);
+      }
+    }
+    --activeDownloads_;
+  }
+  if (!found) Log::WarningFormat("[CP] Could not find matching request for url {0}", remoteUrl);
+  ProcessQueue();
+}
+
+void AssetsDownloadManager::OnDownloadFailed(const std::string& remoteUrl) {
+  {
+    std::lock_guard lock(requestLock_);
+    auto it = requests_.find(remoteUrl);
+    if (it != requests_.end()) it->second->hasFailed = true;
+    --activeDownloads_;
+  }
+  Log::ErrorFormat("[CP] Could not download asset {0}", remoteUrl);
+  ProcessQueue();
+}
+
+int AssetsDownloadManager::ActiveDownloads() const {
+  std::lock_guard lock(requestLock_);
+  return activeDownloads_;
+}
+
+std::size_t AssetsDownloadManager::QueuedCount() const {
+  std::lock_guard lock(requestLock_);
+  return queue_.Count();
+}
+
+std::shared_ptr<const AssetRequest> AssetsDownloadManager::FindRequest(
+    const std::string& remoteUrl) const {
+  std::lock_guard lock(requestLock_);
+  auto it = requests_.find(remoteUrl);
+  return it == requests_.end() ? nullptr : it->second;
+}
+
+}  // namespace Talvane::CrossPromo

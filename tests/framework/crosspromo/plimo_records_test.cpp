@@ -1,0 +1,43 @@
+// The connector's configuration upgrade and request addresses.
+#include <gtest/gtest.h>
+
+#include "framework/crosspromo/plimo/PlimoConfigNode.h"
+#include "framework/crosspromo/plimo/PlimoIdentifiers.h"
+#include "framework/crosspromo/plimo/PlimoRecords.h"
+
+namespace Talvane::CrossPromo::Plimo {
+namespace {
+
+TEST(PlimoConfigNodeTest, UpgradeMovesOnlyThePlainDevelopmentAddressToHttps) {
+  PlimoConfigNode node;
+  node.serviceUrl = PlimoConfigNode::kPlainDevelopmentServiceUrl;
+  EXPECT_TRUE(node.UpgradeVersion());
+  EXPECT_EQ(node.serviceUrl, PlimoConfigNode::kDevelopmentServiceUrl);
+  EXPECT_FALSE(node.UpgradeVersion());
+  node.serviceUrl = "http://promo.example/";
+  EXPECT_FALSE(node.UpgradeVersion());
+  EXPECT_EQ(node.serviceUrl, "http://promo.example/");
+}
+
+TEST(PlimoRecordsTest, RequestAddressReplacesThePath) {
+  struct Case {
+    const char* base;
+    const char* expected;
+  };
+  for (const Case& c : {Case{"https://p.example/", "https://p.example/api/queue"},
+                        Case{"https://p.example", "https://p.example/api/queue"},
+                        Case{"http://127.0.0.1:8080/v2/x?y=1#z", "http://127.0.0.1:8080/api/queue"}}) {
+    EXPECT_EQ(ServiceAddress(c.base, "api/queue"), c.expected) << c.base;
+  }
+}
+
+TEST(PlimoRecordsTest, IdentifierIsMaskedButTheZeroOneIsNot) {
+  EXPECT_EQ(MaskIdentifier("{\"idfa\":\"abc-1\",\"x\":\"abc-1\"}", "abc-1"),
+            "{\"idfa\":\"<idfa>\",\"x\":\"<idfa>\"}");
+  EXPECT_EQ(MaskIdentifier(std::string("a ") + DefaultIdfa, DefaultIdfa),
+            std::string("a ") + DefaultIdfa);
+  EXPECT_EQ(DescribeIdentifier(""), "none");
+}
+
+}  // namespace
+}  // namespace Talvane::CrossPromo::Plimo

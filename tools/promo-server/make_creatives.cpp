@@ -1,0 +1,145 @@
+// Makes the promotion server's content: square video creatives (MPEG-4 Part 2 in MP4, a
+// colour per app with a bar sweeping across, no sound) under DIR/creatives/ and a
+// DIR/queue.json that offers them as embedded squares, tracked on the server itself.
+//
+//   promo-creatives DIR [--apps N] [--seconds S] [--size PIXELS]
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/opt.h>
+}
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+int Usage(const std::string& problem) {
+  std::cerr << "promo-creatives: " << problem
+            << "\nusage: promo-creatives DIR [--apps N] [--seconds S] [--size PIXELS]\n";
+  return 2;
+}
+
+bool WritePacket(AVFormatContext* format, AVCodecContext* codec, AVStream* stream,
+                 AVFrame* frame) {
+  if (avcodec_send_frame(codec, frame) < 0) return false;
+  AVPacket* packet = av_packet_alloc();
+  while (avcodec_receive_packet(codec, packet) == 0) {
+    av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+    packet->stream_index = stream->index;
+    av_interleaved_write_frame(format, packet);
+  }
+  av_packet_free(&packet);
+  return true;
+}
+
+// One clip: `seconds` at 30 frames a second, `size` pixels square.
+bool WriteClip(const std::string& path, int app, double seconds, int size) {
+  AVFormatContext* format = nullptr;
+  if (avformat_alloc_output_context2(&format, nullptr, "mp4", path.c_str()) < 0) return false;
+  const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
+  if (!encoder) return false;
+  AVStream* stream = avformat_new_stream(format, nullptr);
+  AVCodecContext* codec = avcodec_alloc_context3(encoder);
+  codec->width = size;
+  codec->height = size;
+  codec->time_base = AVRational{1, 30};
+  codec->framerate = AVRational{30, 1};
+  codec->pix_fmt = AV_PIX_FMT_YUV420P;
+  codec->bit_rate = 400000;
+  codec->gop_size = 30;
+  if (format->oformat->flags & AVFMT_GLOBALHEADER) codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  bool ok = avcodec_open2(codec, encoder, nullptr) >= 0 &&
+            avcodec_parameters_from_context(stream->codecpar, codec) >= 0;
+  stream->time_base = codec->time_base;
+  ok = ok && avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0 &&
+       avformat_write_header(format, nullptr) >= 0;
+  AVFrame* frame = av_frame_alloc();
+  frame->format = codec->pix_fmt;
+  frame->width = size;
+  frame->height = size;
+  ok = ok && av_frame_get_buffer(frame, 0) >= 0;
+  const int frames = static_cast<int>(seconds * 30);
+  const int u = 64 + (app * 53) % 128, v = 200 - (app * 37) % 128;
+  for (int i = 0; ok && i < frames; ++i) {
+    av_frame_make_writable(frame);
+    const int bar = (i * size) / frames;
+    for (int y = 0; y < size; ++y) {
+      for (int x = 0; x < size; ++x) {
+        frame->data[0][y * frame->linesize[0] + x] =
+            static_cast<uint8_t>(std::abs(x - bar) < size / 16 ? 235 : 90);
+      }
+    }
+    for (int y = 0; y < size / 2; ++y) {
+      for (int x = 0; x < size / 2; ++x) {
+        frame->data[1][y * frame->linesize[1] + x] = static_cast<uint8_t>(u);
+        frame->data[2][y * frame->linesize[2] + x] = static_cast<uint8_t>(v);
+      }
+    }
+    frame->pts = i;
+    ok = WritePacket(format, codec, stream, frame);
+  }
+  if (ok) {
+    WritePacket(format, codec, stream, nullptr);
+    av_write_trailer(format);
+  }
+  av_frame_free(&frame);
+  avcodec_free_context(&codec);
+  if (format->pb) avio_closep(&format->pb);
+  avformat_free_context(format);
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage("missing DIR");
+  const std::filesystem::path dir = argv[1];
+  int apps = 3;
+  double seconds = 2;
+  int size = 256;
+  for (int i = 2; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (i + 1 >= argc) return Usage("missing value after " + arg);
+    const std::string value = argv[++i];
+    try {
+      if (arg == "--apps") {
+        apps = std::stoi(value);
+      } else if (arg == "--seconds") {
+        seconds = std::stod(value);
+      } else if (arg == "--size") {
+        size = std::stoi(value);
+      } else {
+        return Usage("unknown option " + arg);
+      }
+    } catch (const std::exception&) {
+      return Usage("bad value for " + arg + ": " + value);
+    }
+  }
+  if (apps < 1 || seconds <= 0 || size < 16 || size % 2 != 0) return Usage("bad sizes");
+  std::filesystem::create_directories(dir / "creatives");
+  nlohmann::json squares = nlohmann::json::array();
+  for (int app = 1; app <= apps; ++app) {
+    const std::string id = "com.rampline.promo" + std::to_string(app);
+    const std::string file = "square-" + std::to_string(app) + ".mp4";
+    if (!WriteClip((dir / "creatives" / file).string(), app, seconds, size)) {
+      std::cerr << "promo-creatives: cannot write " << file << "\n";
+      return 1;
+    }
+    squares.push_back({{"app_id", id},
+                       {"app_name", "Promo " + std::to_string(app)},
+                       {"app_type", "game"},
+                       {"click_url", "{{server}}/track/click/" + id},
+                       {"impression_url", "{{server}}/track/impression/" + id},
+                       {"assets", {{"video", "{{server}}/creatives/" + file}}}});
+  }
+  nlohmann::json queue = {{"app", "com.rampline.carstunt"}, {"ad_units", {{"video", squares}}}};
+  std::ofstream(dir / "queue.json") << queue.dump(2) << "\n";
+  std::printf("wrote %d creatives and queue.json under %s\n", apps, dir.string().c_str());
+  return 0;
+}
