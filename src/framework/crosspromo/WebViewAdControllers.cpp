@@ -46,8 +46,11 @@ void BannerController::Initialize() {
   controller = this;
   GetSupportedBannerSize();
   ConnectWebViewEvents();
-  Utility::NativeProxyUtility::GetOrAddNativeProxy<BannerCommunication>(BannerCommunication::kName)
-      .controller = this;
+  // Null without a running engine: then no native event can reach the controller either.
+  if (auto* proxy =
+          Utility::NativeProxyUtility::GetOrAddNativeProxy<BannerCommunication>(BannerCommunication::kName)) {
+    proxy->controller = this;
+  }
 }
 
 void BannerController::Deinitialize() {
@@ -111,9 +114,10 @@ void BannerCommunication::OnNativeMessage(std::string_view operation, std::strin
 void InterstitialController::Initialize() {
   controller = this;
   ConnectWebViewEvents();
-  Utility::NativeProxyUtility::GetOrAddNativeProxy<InterstitialCommunication>(
-      InterstitialCommunication::kName)
-      .controller = this;
+  if (auto* proxy = Utility::NativeProxyUtility::GetOrAddNativeProxy<InterstitialCommunication>(
+          InterstitialCommunication::kName)) {
+    proxy->controller = this;
+  }
 }
 
 void InterstitialController::Deinitialize() {

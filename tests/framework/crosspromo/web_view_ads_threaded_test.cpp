@@ -15,6 +15,8 @@
 #include "framework/crosspromo/CrossPromoService.h"
 #include "framework/crosspromo/EditorAdFilter.h"
 #include "framework/crosspromo/WebViewAdControllers.h"
+#include "engine/Engine.h"
+#include "platform/NativeMessages.h"
 #include "platform/WebViewAdViews.h"
 #include "support/UniqueTempDir.h"
 
@@ -24,11 +26,15 @@ namespace {
 using namespace testing;
 
 // Runs the main thread's queue until `done` or ten seconds.
+// The engine the native proxies live in; its frames deliver the views' native messages.
+rampline::engine::Engine* pumpedEngine = nullptr;
+
 bool PumpUntil(const std::function<bool()>& done) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (!done()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     Utility::ThreadUtility::InvokeAwaitingCallbacks();
+    if (pumpedEngine) pumpedEngine->RunFrame(1.0 / 60.0);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return true;
@@ -47,6 +53,13 @@ class ViewsSource : public IWaterfallsSource {
 
 struct ViewsWorld {
   rampline::testing::UniqueTempDir dir{"rampline-webviews"};
+  // Proxies are scene objects: an engine first, with the native message channel.
+  std::unique_ptr<rampline::engine::Engine> engine = [] {
+    auto made = std::make_unique<rampline::engine::Engine>(rampline::engine::EngineConfig{});
+    rampline::platform::InstallNativeMessages(*made);
+    pumpedEngine = made.get();
+    return made;
+  }();
   ManualDownloader downloader;
   std::shared_ptr<ScriptedImpressionTarget> impressions =
       std::make_shared<ScriptedImpressionTarget>(0, true);
@@ -79,6 +92,7 @@ struct ViewsWorld {
     rampline::platform::JoinWebViewThreads();
     Utility::ThreadUtility::InvokeAwaitingCallbacks();
     service->Deinitialize();
+    pumpedEngine = nullptr;
   }
 };
 
