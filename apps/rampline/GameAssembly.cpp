@@ -1,5 +1,7 @@
 #include "GameAssembly.h"
 
+#include "CrossPromoBridges.h"
+
 #include "engine/EngineLog.h"
 
 #ifdef RAMPLINE_ENGINE_PHYSICS_AVAILABLE
@@ -112,6 +114,7 @@ void DecodeVideos(bool decode) {
 
 void UsePromotionServer(const std::string& url) {
 #ifdef RAMPLINE_FRAMEWORK_CROSSPROMO_PLIMO_AVAILABLE
+  InstallCrossPromoBridges();
   Talvane::CrossPromo::RegisterCrossPromoTypes();
   Talvane::CrossPromo::Plimo::RegisterPlimoTypes();
   Talvane::CrossPromo::Plimo::PlimoConfigNode::SetServiceUrlOverride(url);
