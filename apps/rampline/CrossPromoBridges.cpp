@@ -1,6 +1,7 @@
 #include "CrossPromoBridges.h"
 
-#if defined(RAMPLINE_FRAMEWORK_CROSSPROMO_AVAILABLE) && defined(RAMPLINE_PRIVACY_AVAILABLE)
+#if defined(RAMPLINE_FRAMEWORK_CROSSPROMO_AVAILABLE) && defined(RAMPLINE_PRIVACY_AVAILABLE) && \
+    defined(RAMPLINE_SDK_AVAILABLE)
 #include <memory>
 #include <mutex>
 
@@ -9,6 +10,9 @@
 #include "framework/crosspromo/IApplicationMetadataSource.h"
 #include "privacy/ApplicationMetadataService.h"
 #include "privacy/IConsentService.h"
+#include "framework/crosspromo/CrossPromoService.h"
+#include "framework/crosspromo/WebViewAds.h"
+#include "sdk/CrossPromoAds.h"
 
 namespace rampline::cli {
 namespace {
@@ -56,11 +60,57 @@ class MetadataBridge final : public Talvane::CrossPromo::PlatformApplicationMeta
   }
 };
 
+// One of the service's adverts as the mechanisms see it: its events passed on as they come.
+class CrossPromoAdBridge final : public sdk::ICrossPromoAd {
+ public:
+  CrossPromoAdBridge(sdk::CrossPromoAdUnit unit, std::shared_ptr<Talvane::CrossPromo::IAd> ad)
+      : unit_(unit), ad_(std::move(ad)) {
+    shown_ = ad_->Shown.Subscribe([this] { Shown.Raise(); });
+    hidden_ = ad_->Hidden.Subscribe([this] { Hidden.Raise(); });
+    showFailed_ = ad_->ShowFailed.Subscribe([this] { ShowFailed.Raise(); });
+    clicked_ = ad_->Clicked.Subscribe([this] { Clicked.Raise(); });
+  }
+  // The advert may outlive this view of it (the service keeps it until it is hidden).
+  ~CrossPromoAdBridge() override {
+    ad_->Shown.Unsubscribe(shown_);
+    ad_->Hidden.Unsubscribe(hidden_);
+    ad_->ShowFailed.Unsubscribe(showFailed_);
+    ad_->Clicked.Unsubscribe(clicked_);
+  }
+  sdk::CrossPromoAdUnit Unit() const override { return unit_; }
+  void Show() override { ad_->Show(); }
+  void Hide() override { ad_->Hide(); }
+  void Destroy() override { ad_->Destroy(); }
+  bool GrantReward() const override {
+    auto* rewarded = dynamic_cast<Talvane::CrossPromo::Rewarded*>(ad_.get());
+    return rewarded && rewarded->GrantReward;
+  }
+
+ private:
+  sdk::CrossPromoAdUnit unit_;
+  std::shared_ptr<Talvane::CrossPromo::IAd> ad_;
+  int shown_ = 0, hidden_ = 0, showFailed_ = 0, clicked_ = 0;
+};
+
+class CrossPromoAdSource final : public sdk::ICrossPromoAdSource {
+ public:
+  std::shared_ptr<sdk::ICrossPromoAd> GetAd(sdk::CrossPromoAdUnit unit) override {
+    auto service = Talvane::Core::GetService<Talvane::CrossPromo::CrossPromoService>();
+    if (!service || !service->IsInitialized()) return nullptr;
+    std::shared_ptr<Talvane::CrossPromo::IAd> ad =
+        service->GetAd(static_cast<Talvane::CrossPromo::AdUnit>(unit));
+    if (!ad) return nullptr;
+    return std::make_shared<CrossPromoAdBridge>(unit, std::move(ad));
+  }
+};
+
 }  // namespace
 
 void InstallCrossPromoBridges() {
   Talvane::CrossPromo::SetAdConsentSource(std::make_shared<ConsentBridge>());
   Talvane::CrossPromo::SetApplicationMetadataSource(std::make_shared<MetadataBridge>());
+  static CrossPromoAdSource adSource;
+  sdk::CrossPromoAds::SetSource(&adSource);
 }
 
 }  // namespace rampline::cli
