@@ -11,6 +11,8 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/Engine.h"
 
+#include "support/UniqueTempDir.h"
+
 namespace {
 
 using namespace rampline::engine;
@@ -24,13 +26,8 @@ class Spinner : public Component {
 
 // A content folder of this run's own (benchmarks of several builds may run at once).
 const std::filesystem::path& BenchRoot() {
-  static const std::filesystem::path root = [] {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "rampline-bench-content-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    return std::filesystem::path(pattern);
-  }();
-  return root;
+  static const rampline::testing::UniqueTempDir root("rampline-bench-content");
+  return root.path();
 }
 
 std::unique_ptr<Engine> MakeEngine(const std::filesystem::path& root) {

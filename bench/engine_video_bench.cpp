@@ -17,12 +17,15 @@ extern "C" {
 #include "engine/Engine.h"
 #include "engine/video/VideoPlayer.h"
 
+#include "support/UniqueTempDir.h"
+
 namespace {
 
 const std::string& Clip() {
+  // The clip's folder lives as long as the program (removed at exit).
+  static const rampline::testing::UniqueTempDir folder("rampline-bench-video");
   static const std::string path = [] {
-    char pattern[] = "/tmp/rampline-bench-video-XXXXXX";
-    const std::string dir = mkdtemp(pattern);
+    const std::string dir = folder.path().string();
     const std::string command =
         std::string(PROMO_CREATIVES) + " " + dir + " --apps 1 --seconds 4 --size 512 > /dev/null";
     if (std::system(command.c_str()) != 0) std::abort();

@@ -25,6 +25,8 @@
 #include "framework/core/FileUtility.h"
 #include "framework/core/JsonSerialization.h"
 
+#include "support/UniqueTempDir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -36,8 +38,7 @@ using Talvane::Assets::DiskFileOperations;
 struct CacheDirectory {
   fs::path root;
   explicit CacheDirectory(int entries) {
-    std::string pattern = (fs::temp_directory_path() / "rampline-assets-bench-XXXXXX").string();
-    root = ::mkdtemp(pattern.data()) ? fs::path(pattern) : fs::temp_directory_path();
+    root = rampline::testing::MakeUniqueTempDir("rampline-assets-bench");
     fs::create_directories(root / "Temp");
     const std::string meta = AssetMetadata{1, "image/png", ".png"}.ToJson();
     for (int i = 0; i < entries; ++i) {

@@ -18,6 +18,8 @@
 #include "framework/core/Log.h"
 #include "framework/core/ReflectionUtility.h"
 
+#include "support/UniqueTempDir.h"
+
 // The counting operator new below is backed by malloc; the compiler cannot see that the
 // matching operator delete frees with free, and warns at every inlined delete.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -43,13 +45,8 @@ using namespace Talvane::FilteredLogger;
 
 // The log files of this run, in a folder of its own.
 const std::filesystem::path& BenchDir() {
-  static const std::filesystem::path dir = [] {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "rampline-bench-logs-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    return std::filesystem::path(pattern);
-  }();
-  return dir;
+  static const rampline::testing::UniqueTempDir dir("rampline-bench-logs");
+  return dir.path();
 }
 
 // A sink writing one line per message to a file, as spdlog's basic file sink does.

@@ -18,6 +18,8 @@
 #include "sdk/AdImpressionTracker.h"
 #include "sdk/FirebaseBinding.h"
 
+#include "support/UniqueTempDir.h"
+
 namespace {
 
 using rampline::sdk::AdImpressionTracker;
@@ -51,21 +53,9 @@ void BM_Peer_DumpWholeList(benchmark::State& state) {
 }
 BENCHMARK(BM_Peer_DumpWholeList);
 
-struct ScratchDir {
-  ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "rampline-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path = pattern;
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  std::filesystem::path path;
-};
-
 void BM_EventLine(benchmark::State& state) {
-  ScratchDir dir;
-  rampline::platform::StandinSettings::Set({dir.path}, nlohmann::json::object());
+  rampline::testing::UniqueTempDir dir("rampline-bench-events");
+  rampline::platform::StandinSettings::Set({dir.path()}, nlohmann::json::object());
   rampline::platform::AnalyticsStandin::Install();
   for (auto _ : state) {
     rampline::sdk::FirebaseBinding::LogEvent(
@@ -77,8 +67,8 @@ void BM_EventLine(benchmark::State& state) {
 BENCHMARK(BM_EventLine);
 
 void BM_Peer_FprintfLine(benchmark::State& state) {
-  ScratchDir dir;
-  FILE* file = std::fopen((dir.path / "events.jsonl").c_str(), "a");
+  rampline::testing::UniqueTempDir dir("rampline-bench-fprintf");
+  FILE* file = std::fopen((dir.path() / "events.jsonl").c_str(), "a");
   for (auto _ : state) {
     std::fprintf(file,
                  "{\"event\":\"level_end\",\"parameters\":{\"stage_id\":\"4\",\"level_id\":\"7\","

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/CrashReporter.h"
+#include "support/UniqueTempDir.h"
 #include "sdk/FirebaseCrashlyticsService.h"
 
 namespace rampline::sdk {
@@ -16,21 +16,15 @@ namespace {
 // A scratch data directory and a clean reporter for one test.
 struct CrashWorld {
   CrashWorld() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "rampline-crash-XXXXXX").string();
-    if (mkdtemp(pattern.data())) dir = pattern;
     platform::CrashReporter::Shared().Reset();
     platform::CrashReporter::Shared().SetDataDirectory(dir);
   }
-  ~CrashWorld() {
-    platform::CrashReporter::Shared().Reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
+  ~CrashWorld() { platform::CrashReporter::Shared().Reset(); }
   nlohmann::json Report(std::size_t i) const {
     return nlohmann::json::parse(std::ifstream(platform::CrashReporter::Shared().Reports().at(i)));
   }
-  std::filesystem::path dir;
+  const rampline::testing::UniqueTempDir folder{"rampline-crash"};
+  const std::filesystem::path dir = folder.path();
 };
 
 TEST(CrashReporting, ReportsOnlyWhileCollectionIsOnWithKeysUserAndRecentMessages) {

@@ -1,11 +1,6 @@
 #pragma once
 // tools/promo-server run as a child process for one test, with its own folder for the
 // queue, the creatives and the request log; and the fakes the connector is tested with.
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -19,57 +14,28 @@
 #include "framework/core/ThreadUtility.h"
 #include "framework/crosspromo/IAdConsentSource.h"
 #include "framework/crosspromo/IApplicationMetadataSource.h"
+#include "support/ToolServerProcess.h"
+#include "support/UniqueTempDir.h"
 
 namespace Talvane::CrossPromo::testing {
 
 class PromoServer {
  public:
-  explicit PromoServer(std::vector<std::string> args = {}) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "rampline-promo-XXXXXX").string();
-    if (mkdtemp(pattern.data())) dir_ = pattern;
-    std::filesystem::create_directories(dir_ / "creatives");
-    args_ = std::move(args);
-  }
-  ~PromoServer() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+  explicit PromoServer(std::vector<std::string> args = {}) : args_(std::move(args)) {
+    std::filesystem::create_directories(dir_.path() / "creatives");
   }
   void WriteQueue(const std::string& json) { Write("queue.json", json); }
   void Write(const std::string& relative, const std::string& bytes) {
-    std::ofstream(dir_ / relative, std::ios::binary) << bytes;
+    std::ofstream(dir_.path() / relative, std::ios::binary) << bytes;
   }
   // Starts the server; answers its address.
   const std::string& Start() {
-    std::vector<std::string> args = {PROMO_SERVER, "--root", dir_.string(), "--log", LogFile()};
+    std::vector<std::string> args = {PROMO_SERVER, "--root", dir_.path().string(), "--log", LogFile()};
     args.insert(args.end(), args_.begin(), args_.end());
-    int out[2];
-    if (pipe(out) != 0) return url_;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(out[1], STDOUT_FILENO);
-      close(out[0]);
-      std::vector<char*> argv;
-      for (std::string& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    close(out[1]);
-    std::string line;
-    char c;
-    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
-    close(out[0]);
-    const auto at = line.find("http://");
-    if (at != std::string::npos) url_ = line.substr(at);
-    return url_;
+    return process_.Start(std::move(args));
   }
-  const std::string& url() const { return url_; }
-  std::string LogFile() const { return (dir_ / "requests.jsonl").string(); }
+  const std::string& url() const { return process_.url(); }
+  std::string LogFile() const { return (dir_.path() / "requests.jsonl").string(); }
   std::vector<nlohmann::json> Requests(const std::string& path = {}) const {
     std::vector<nlohmann::json> out;
     std::ifstream in(LogFile());
@@ -81,10 +47,10 @@ class PromoServer {
   }
 
  private:
-  std::filesystem::path dir_;
+  // Declared first: the server stops before its folder goes.
+  rampline::testing::UniqueTempDir dir_{"rampline-promo"};
   std::vector<std::string> args_;
-  std::string url_;
-  pid_t pid_ = -1;
+  rampline::testing::ToolServerProcess process_;
 };
 
 class FakeConsent : public IAdConsentSource {

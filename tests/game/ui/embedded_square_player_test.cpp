@@ -14,6 +14,7 @@
 #include "framework/core/Exceptions.h"
 #include "framework/core/JsonSerialization.h"
 #include "framework/core/ReflectionUtility.h"
+#include "support/UniqueTempDir.h"
 #include "framework/core/ThreadUtility.h"
 #include "framework/crosspromo/CrossPromoService.h"
 #include "framework/crosspromo/EditorAdFilter.h"
@@ -61,6 +62,7 @@ class CountingClicks : public IClickTarget {
 };
 
 struct MenuWorld {
+  rampline::testing::UniqueTempDir folder{"rampline-menu-square"};
   std::filesystem::path clip;
   bool active = true;
   std::shared_ptr<CountingImpressions> impressions = std::make_shared<CountingImpressions>();
@@ -76,8 +78,7 @@ struct MenuWorld {
     Talvane::Exceptions::SetThrowExceptions(true);
     engine::video::VideoPlayer::SetDecodingEnabled(false);
     Talvane::ReflectionUtility::Register<MenuSource, IWaterfallsSource>();
-    char pattern[] = "/tmp/rampline-menu-square-XXXXXX";
-    clip = std::filesystem::path(mkdtemp(pattern)) / "clip.mp4";
+    clip = folder.path() / "clip.mp4";
     std::ofstream(clip) << "not a video";
     service->UseConfig(std::make_shared<Talvane::Config>(
         Talvane::Serialization::Json::GetPropertyTreeFromJson(

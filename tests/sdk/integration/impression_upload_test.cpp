@@ -1,8 +1,4 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -14,6 +10,8 @@
 #include "engine/Engine.h"
 #include "framework/core/ThreadUtility.h"
 #include "sdk/AdImpressionTracker.h"
+#include "support/ToolServerProcess.h"
+#include "support/UniqueTempDir.h"
 
 namespace rampline::sdk {
 namespace {
@@ -23,40 +21,10 @@ namespace {
 class ImpressionServer {
  public:
   explicit ImpressionServer(std::vector<std::string> args) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "rampline-impressions-XXXXXX").string();
-    if (mkdtemp(pattern.data())) dir_ = pattern;
-    logFile_ = (dir_ / "requests.jsonl").string();
     args.insert(args.begin(), {IMPRESSION_SERVER, "--log", logFile_});
-    int out[2];
-    if (pipe(out) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(out[1], STDOUT_FILENO);
-      close(out[0]);
-      std::vector<char*> argv;
-      for (std::string& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    close(out[1]);
-    std::string line;
-    char c;
-    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
-    close(out[0]);
-    const auto colon = line.rfind(':');
-    if (colon != std::string::npos) url_ = "http://127.0.0.1:" + line.substr(colon + 1);
+    process_.Start(std::move(args));
   }
-  ~ImpressionServer() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  const std::string& url() const { return url_; }
+  const std::string& url() const { return process_.url(); }
   std::vector<std::string> LoggedPaths() const {
     std::vector<std::string> paths;
     std::ifstream in(logFile_);
@@ -67,10 +35,10 @@ class ImpressionServer {
   }
 
  private:
-  std::filesystem::path dir_;
-  std::string logFile_;
-  std::string url_;
-  pid_t pid_ = -1;
+  // Declared first: the server stops before its folder goes.
+  rampline::testing::UniqueTempDir dir_{"rampline-impressions"};
+  std::string logFile_ = (dir_.path() / "requests.jsonl").string();
+  rampline::testing::ToolServerProcess process_;
 };
 
 // Drives an engine frame by frame in real time so the framework client's answers, handed
