@@ -8,6 +8,12 @@ target_compile_options(rampline_options INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Wno-
 if(RAMPLINE_WERROR)
   target_compile_options(rampline_options INTERFACE -Werror)
 endif()
+# The sanitizer builds keep line tables and function names only (-g1): their reports name
+# every frame's file and line, and the full debug info would take gigabytes of disk over
+# some fifty test executables. Configure a plain Debug build to step through in a debugger.
+if(RAMPLINE_SANITIZE OR RAMPLINE_TSAN)
+  target_compile_options(rampline_options INTERFACE -g1)
+endif()
 if(RAMPLINE_SANITIZE)
   target_compile_options(rampline_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(rampline_options INTERFACE -fsanitize=address,undefined)
