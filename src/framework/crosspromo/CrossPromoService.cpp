@@ -1,6 +1,9 @@
 #include "framework/crosspromo/CrossPromoService.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
 #include <mutex>
 
@@ -9,7 +12,9 @@
 #include "framework/core/Exceptions.h"
 #include "framework/core/Log.h"
 #include "framework/core/ReflectionUtility.h"
+#include "framework/crosspromo/EmbeddedSquare.h"
 #include "framework/crosspromo/LocalAdFilter.h"
+#include "framework/crosspromo/WebViewAds.h"
 
 namespace Talvane::CrossPromo {
 namespace {
@@ -207,6 +212,28 @@ void CrossPromoService::OnDeinitialize() {
   downloads_->StopAllDownloads();
   configNode_.reset();
   isInitialized_ = false;
+}
+
+namespace {
+
+// The class's readable name for the failure text ("Talvane::CrossPromo::IAd", not "N7...").
+std::string ReadableTypeName(std::type_index type) {
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+  std::string name = status == 0 && demangled ? demangled : type.name();
+  std::free(demangled);
+  return name;
+}
+
+}  // namespace
+
+std::optional<AdUnit> CrossPromoService::AdUnitOf(std::type_index adType) {
+  if (adType == typeid(Banner)) return AdUnit::Banner;
+  if (adType == typeid(EmbeddedSquare)) return AdUnit::EmbeddedSquare;
+  if (adType == typeid(Interstitial)) return AdUnit::Interstitial;
+  if (adType == typeid(Rewarded)) return AdUnit::Rewarded;
+  Exceptions::Throw(ArgumentException("Unsupported ad type: " + ReadableTypeName(adType)));
+  return std::nullopt;
 }
 
 bool CrossPromoService::IsAdAvailable(AdUnit adUnit) {

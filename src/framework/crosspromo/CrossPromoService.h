@@ -7,7 +7,9 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "framework/core/CoreService.h"
@@ -43,15 +45,44 @@ class CrossPromoService : public CoreService,
   bool IsAdAvailable(AdUnit adUnit, const std::string& placement);
   std::shared_ptr<IAd> GetAd(AdUnit adUnit);
   std::shared_ptr<IAd> GetAd(AdUnit adUnit, const std::string& placement);
-  // The typed forms: the class names its unit (see AdUnitOf in the ad headers).
+  // The forms keyed by the advert's class (Banner, EmbeddedSquare, Interstitial, Rewarded);
+  // any other class fails with "Unsupported ad type: {0}" (AdUnitOf) and answers none.
+  bool IsAdAvailable(std::type_index adType) {
+    auto unit = AdUnitOf(adType);
+    return unit && IsAdAvailable(*unit);
+  }
+  bool IsAdAvailable(std::type_index adType, const std::string& placement) {
+    auto unit = AdUnitOf(adType);
+    return unit && IsAdAvailable(*unit, placement);
+  }
+  std::shared_ptr<IAd> GetAd(std::type_index adType) {
+    auto unit = AdUnitOf(adType);
+    return unit ? GetAd(*unit) : nullptr;
+  }
+  std::shared_ptr<IAd> GetAd(std::type_index adType, const std::string& placement) {
+    auto unit = AdUnitOf(adType);
+    return unit ? GetAd(*unit, placement) : nullptr;
+  }
+  template <class T>
+  bool IsAdAvailable() {
+    return IsAdAvailable(std::type_index(typeid(T)));
+  }
+  template <class T>
+  bool IsAdAvailable(const std::string& placement) {
+    return IsAdAvailable(std::type_index(typeid(T)), placement);
+  }
   template <class T>
   std::shared_ptr<T> GetAd() {
-    return std::dynamic_pointer_cast<T>(GetAd(T::kAdUnit));
+    return std::dynamic_pointer_cast<T>(GetAd(std::type_index(typeid(T))));
   }
   template <class T>
   std::shared_ptr<T> GetAd(const std::string& placement) {
-    return std::dynamic_pointer_cast<T>(GetAd(T::kAdUnit, placement));
+    return std::dynamic_pointer_cast<T>(GetAd(std::type_index(typeid(T)), placement));
   }
+  // The unit an advert class stands for: Banner 1, EmbeddedSquare 0, Interstitial 2,
+  // Rewarded 3. Any other class is reported through the exception policy as an
+  // ArgumentException "Unsupported ad type: {class name}" and has none.
+  static std::optional<AdUnit> AdUnitOf(std::type_index adType);
 
   bool CanShowAd(const AdFilterArgs& args);
 

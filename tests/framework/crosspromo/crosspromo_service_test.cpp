@@ -9,6 +9,8 @@
 #include "framework/core/ReflectionUtility.h"
 #include "framework/crosspromo/CrossPromoService.h"
 #include "framework/crosspromo/EditorAdFilter.h"
+#include "framework/crosspromo/EmbeddedSquare.h"
+#include "framework/crosspromo/WebViewAds.h"
 
 namespace Talvane::CrossPromo {
 namespace {
@@ -100,6 +102,10 @@ TEST(CrossPromoServiceTest, WaterfallReachesTheControllerAndPrewarmsItsDepth) {
   EXPECT_FALSE(world.service->IsAdAvailable(AdUnit::EmbeddedSquare));
   world.downloader.Succeed(VideoOf("b"));
   EXPECT_TRUE(world.service->IsAdAvailable(AdUnit::EmbeddedSquare));
+  // The forms keyed by the advert's class reach the same unit.
+  EXPECT_TRUE(world.service->IsAdAvailable<EmbeddedSquare>());
+  EXPECT_TRUE(world.service->IsAdAvailable<EmbeddedSquare>("default"));
+  EXPECT_FALSE(world.service->IsAdAvailable<Banner>());
 
   // An impression advances the rotation and fetches one more.
   DisplayedAdInfo info;
@@ -164,6 +170,25 @@ TEST(CrossPromoServiceTest, UnknownAdUnitIsAnOutOfRangeArgument) {
   } catch (const ArgumentOutOfRangeException& failure) {
     EXPECT_EQ(failure.Parameter(), "adUnit");
   }
+}
+
+TEST(CrossPromoServiceTest, AClassThatIsNoAdUnitIsUnsupportedUnderEitherPolicy) {
+  ServiceWorld world(kSourceNode);
+  world.service->Initialize();
+  Exceptions::SetThrowExceptions(true);
+  try {
+    world.service->GetAd<NotASource>();
+    FAIL() << "no failure";
+  } catch (const ArgumentException& failure) {
+    EXPECT_EQ(std::string(failure.what()),
+              "Unsupported ad type: Talvane::CrossPromo::(anonymous namespace)::NotASource");
+  }
+  Exceptions::SetThrowExceptions(false);
+  LogCapture log;
+  EXPECT_FALSE(world.service->IsAdAvailable(std::type_index(typeid(NotASource)), "default"));
+  EXPECT_EQ(world.service->GetAd(std::type_index(typeid(IAd))), nullptr);
+  EXPECT_EQ(log.Count("Unsupported ad type: Talvane::CrossPromo::IAd"), 1);
+  world.service->Deinitialize();
 }
 
 }  // namespace
