@@ -7,6 +7,7 @@
 #include "platform/PushMessagingStandin.h"
 #include "platform/CrashReporter.h"
 #include "platform/RemoteConfigStandin.h"
+#include "platform/WebViewAdScreen.h"
 
 namespace rampline::platform {
 
@@ -19,6 +20,7 @@ void InstallStandins(engine::Engine& engine, const StandinOptions& options) {
   PrivacyPopupStandin::Install();
   PushMessagingStandin::Install();
   CrashReporter::Shared().SetDataDirectory(options.dataDir);
+  WebViewAdScreen::Of(engine);
 }
 
 }  // namespace rampline::platform

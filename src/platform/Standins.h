@@ -1,7 +1,7 @@
 #pragma once
 // Puts every stand-in of this build in place for one run: reads "standins.json", adds
-// the native message channel to the engine, and registers the native classes (remote
-// configuration, analytics, device utility, privacy popup).
+// the native message channel and the web-view advert screen to the engine, and registers
+// the native classes (remote configuration, analytics, device utility, privacy popup).
 #include "platform/StandinSettings.h"
 
 namespace rampline::engine {

@@ -14,6 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/SafeArea.h"
 #include "engine/ui/Text.h"
+#include "platform/StandinUi.h"
 #include "platform/TestAdNetwork.h"
 
 namespace rampline::platform {
@@ -23,36 +24,11 @@ using engine::Color;
 using engine::SceneObject;
 using engine::Vec2;
 namespace ui = engine::ui;
+using standin_ui::AddText;
+using standin_ui::Place;
 
-constexpr int kSortingOrder = 32000;  // above every canvas the game authors
 // The banner's height in points (density-independent pixels at 160 dpi).
 constexpr float kBannerPoints = 50.f;
-
-ui::RectTransform* Place(SceneObject* object, Vec2 anchorMin, Vec2 anchorMax, Vec2 position = {0, 0},
-                         Vec2 size = {0, 0}, Vec2 pivot = {0.5f, 0.5f}) {
-  auto* rect = object->GetComponent<ui::RectTransform>();
-  if (!rect) rect = object->AddComponent<ui::RectTransform>();
-  rect->anchorMin = anchorMin;
-  rect->anchorMax = anchorMax;
-  rect->anchoredPosition = position;
-  rect->sizeDelta = size;
-  rect->pivot = pivot;
-  return rect;
-}
-
-ui::Text* AddText(engine::Engine& engine, SceneObject* parent, const char* name, float size,
-                  ui::TextAnchor alignment, Color color) {
-  SceneObject* object = engine.CreateObject(name, parent);
-  Place(object, {0, 0}, {1, 1});
-  auto* text = object->AddComponent<ui::Text>();
-  text->fontSize = size;
-  text->alignment = alignment;
-  text->color = color;
-  text->raycastTarget = false;
-  text->richText = false;
-  text->shadowColor = {0.f, 0.f, 0.f, 0.6f};
-  return text;
-}
 
 class UiTestAdView final : public TestAdView {
  public:
@@ -96,24 +72,15 @@ class UiTestAdView final : public TestAdView {
   // Made on first use, and again should a shutdown or a test world have taken it.
   void Build() {
     if (root_) return;
-    SceneObject* root = engine_.CreateObject(TestAdNetwork::kNetworkName);
-    engine_.DontDestroyOnLoad(root);
+    SceneObject* root = standin_ui::CreateOverlayRoot(engine_, TestAdNetwork::kNetworkName);
     root_ = root;
-    Place(root, {0, 0}, {1, 1});
-    auto* canvas = root->AddComponent<ui::Canvas>();
-    canvas->sortingOrder = kSortingOrder;
-    auto* scaler = root->AddComponent<ui::CanvasScaler>();
-    scaler->uiScaleMode = ui::CanvasScaler::ScaleMode::ScaleWithScreenSize;
-    scaler->referenceResolution = {1080.f, 1920.f};
-    scaler->matchWidthOrHeight = 0.5f;
 
     // The banner: full width along the bottom of the safe area.
     SceneObject* safe = engine_.CreateObject("SafeArea", root);
     Place(safe, {0, 0}, {1, 1});
     safe->AddComponent<ui::SafeArea>();
     SceneObject* banner = engine_.CreateObject("Banner", safe);
-    const float canvasScale = scaler->ComputeScaleFactor(engine_.screen().width, engine_.screen().height);
-    const float bannerHeight = kBannerPoints * engine_.screen().dpi / 160.f / std::max(canvasScale, 0.01f);
+    const float bannerHeight = standin_ui::PointsInCanvasUnits(engine_, root, kBannerPoints);
     Place(banner, {0, 0}, {1, 0}, {0, 0}, {0, bannerHeight}, {0.5f, 0.f});
     banner->AddComponent<ui::Image>()->color = {0.95f, 0.78f, 0.18f, 1.f};
     banner->AddComponent<ui::Button>()->onClick.listeners.Subscribe([this] { network_.PressBannerClick(); });

@@ -9,17 +9,17 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/EngineLog.h"
+#include "platform/WebViewAdScreen.h"
 
 namespace rampline::platform {
 namespace {
 
-constexpr const char* kBannerProxy = "core_CrossPromo_banners";
-constexpr const char* kInterstitialProxy = "core_CrossPromo_Interstitials";
-
 struct State {
   std::mutex mutex;
   WebViewEventSink sink;
+  WebViewAdAction bannerAction;
   WebViewStandInSettings settings;
+  WebViewAdScreen* screen = nullptr;
   std::string shownBanner;
   std::vector<std::thread> threads;
 };
@@ -29,13 +29,13 @@ State& Views() {
   return state;
 }
 
-void Send(const std::string& proxy, const std::string& operation, const std::string& argument) {
-  WebViewEventSink sink;
-  {
-    std::lock_guard lock(Views().mutex);
-    sink = Views().sink;
-  }
-  if (sink) sink(proxy, operation, argument);
+// Hands the call to the screen when there is one; false: the views have no screen.
+bool OnScreen(std::function<void(WebViewAdScreen&)> work) {
+  std::lock_guard lock(Views().mutex);
+  WebViewAdScreen* screen = Views().screen;
+  if (!screen) return false;
+  screen->Post([screen, work = std::move(work)] { work(*screen); });
+  return true;
 }
 
 // Whether the creative the display content names is a file the view can show.
@@ -71,45 +71,97 @@ void SetWebViewEventSink(WebViewEventSink sink) {
   Views().sink = std::move(sink);
 }
 
+void SetBannerAdAction(WebViewAdAction action) {
+  std::lock_guard lock(Views().mutex);
+  Views().bannerAction = std::move(action);
+}
+
+void SendWebViewProxyEvent(const std::string& proxy, const std::string& operation,
+                           const std::string& argument) {
+  WebViewEventSink sink;
+  {
+    std::lock_guard lock(Views().mutex);
+    sink = Views().sink;
+  }
+  if (sink) sink(proxy, operation, argument);
+}
+
+void SendBannerAdAction(const std::string& adId, const std::string& eventId,
+                        const std::string& data) {
+  WebViewAdAction action;
+  {
+    std::lock_guard lock(Views().mutex);
+    action = Views().bannerAction;
+  }
+  if (action) action(adId, eventId, data);
+}
+
 void SetWebViewStandInSettings(WebViewStandInSettings settings) {
   std::lock_guard lock(Views().mutex);
   Views().settings = settings;
 }
 
+void SetWebViewAdScreen(WebViewAdScreen* screen) {
+  std::lock_guard lock(Views().mutex);
+  Views().screen = screen;
+}
+
 void ShowBanner(const std::string& bannerId, const std::string& hostPagePath,
                 const std::string& displayContent) {
   engine::EngineLog::Info("web view: banner " + bannerId + " on " + hostPagePath);
+  if (OnScreen([=](WebViewAdScreen& screen) { screen.ShowBanner(bannerId, hostPagePath, displayContent); })) {
+    return;
+  }
   std::string previous;
   {
     std::lock_guard lock(Views().mutex);
     previous = Views().shownBanner;
     Views().shownBanner = bannerId;
   }
-  if (!previous.empty() && previous != bannerId) Send(kBannerProxy, "OnBannerOverriden", previous);
-  Send(kBannerProxy, CreativeExists(displayContent) ? "OnBannerShown" : "OnBannerFailedToShow",
-       bannerId);
+  if (!previous.empty() && previous != bannerId) {
+    SendWebViewProxyEvent(kBannerProxyName, "OnBannerOverriden", previous);
+  }
+  SendWebViewProxyEvent(kBannerProxyName,
+                        CreativeExists(displayContent) ? "OnBannerShown" : "OnBannerFailedToShow",
+                        bannerId);
 }
 
-void HideBanner() { engine::EngineLog::Info("web view: banner hidden"); }
+void HideBanner() {
+  engine::EngineLog::Info("web view: banner hidden");
+  if (OnScreen([](WebViewAdScreen& screen) { screen.HideBanner(); })) return;
+  std::string shown;
+  {
+    std::lock_guard lock(Views().mutex);
+    shown = Views().shownBanner;
+  }
+  if (!shown.empty()) SendBannerAdAction(shown, "hidden", "");
+}
 
 void UnloadBanner() {
+  if (OnScreen([](WebViewAdScreen& screen) { screen.UnloadBanner(); })) return;
   std::string shown;
   {
     std::lock_guard lock(Views().mutex);
     shown = std::exchange(Views().shownBanner, std::string());
   }
-  if (!shown.empty()) Send(kBannerProxy, "OnBannerUnloaded", shown);
+  if (!shown.empty()) SendWebViewProxyEvent(kBannerProxyName, "OnBannerUnloaded", shown);
 }
 
 void ShowInterstitial(const std::string& adId, const std::string& hostPagePath,
                       const std::string& displayContent) {
   engine::EngineLog::Info("web view: interstitial " + adId + " on " + hostPagePath);
-  if (!CreativeExists(displayContent)) {
-    Send(kInterstitialProxy, "OnAdFailedToShow", adId);
+  if (OnScreen([=](WebViewAdScreen& screen) {
+        screen.ShowPage(WebViewAdScreen::PageKind::Interstitial, adId, hostPagePath, displayContent,
+                        nullptr);
+      })) {
     return;
   }
-  Send(kInterstitialProxy, "OnAdShown", adId);
-  Later([adId] { Send(kInterstitialProxy, "OnAdHidden", adId); });
+  if (!CreativeExists(displayContent)) {
+    SendWebViewProxyEvent(kInterstitialProxyName, "OnAdFailedToShow", adId);
+    return;
+  }
+  SendWebViewProxyEvent(kInterstitialProxyName, "OnAdShown", adId);
+  Later([adId] { SendWebViewProxyEvent(kInterstitialProxyName, "OnAdHidden", adId); });
 }
 
 void ShowRewarded(const std::string& adId, const std::string& hostPagePath,
@@ -117,6 +169,12 @@ void ShowRewarded(const std::string& adId, const std::string& hostPagePath,
                   std::shared_ptr<IWebViewAdEventListener> listener) {
   engine::EngineLog::Info("web view: rewarded " + adId + " on " + hostPagePath);
   if (!listener) return;
+  if (OnScreen([=](WebViewAdScreen& screen) {
+        screen.ShowPage(WebViewAdScreen::PageKind::Rewarded, adId, hostPagePath, displayContent,
+                        listener);
+      })) {
+    return;
+  }
   const bool shown = CreativeExists(displayContent);
   Later([adId, shown, listener] {
     listener->OnAdEventReceived(adId, "shown", shown ? "true" : "false");

@@ -26,6 +26,8 @@ class VideoPlayer : public Component {
   void Play();
   void Stop();
   bool isPlaying() const { return playing_; }
+  // The last Play() could not open the file (the clip then ends at the next frame).
+  bool failed() const { return failed_; }
   // Seconds into the clip.
   double time() const { return time_; }
   // The clip's length once opened; 0 before.

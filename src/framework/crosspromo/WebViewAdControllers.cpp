@@ -38,6 +38,11 @@ void ConnectWebViewEvents() {
       [](const std::string& proxy, const std::string& operation, const std::string& argument) {
         Utility::NativeProxyUtility::SendMessage(proxy, operation, argument);
       });
+  // The banner's hiding has no proxy operation: it comes as an advert event.
+  rampline::platform::SetBannerAdAction(
+      [](const std::string& adId, const std::string& eventId, const std::string& data) {
+        BannerController::HandleAdEvent(adId, eventId, data);
+      });
 }
 
 // ---- Banner ------------------------------------------------------------------------------

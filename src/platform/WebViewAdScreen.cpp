@@ -1,0 +1,367 @@
+#include "platform/WebViewAdScreen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/Engine.h"
+#include "engine/EngineLog.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/SafeArea.h"
+#include "engine/ui/Sprite.h"
+#include "engine/video/VideoPlayer.h"
+#include "platform/StandinSettings.h"
+#include "platform/StandinUi.h"
+
+namespace rampline::platform {
+namespace {
+
+using engine::SceneObject;
+namespace ui = engine::ui;
+using standin_ui::AddText;
+using standin_ui::Place;
+
+// The banner's size in points, as the cross-promotion banners are cut.
+constexpr float kBannerWidthPoints = 320.f;
+constexpr float kBannerHeightPoints = 50.f;
+// A video creative is drawn into a square texture of this side.
+constexpr int kVideoTextureSide = 512;
+// The page's creative fits into this share of the canvas.
+constexpr float kCreativeWidthShare = 0.86f;
+constexpr float kCreativeHeightShare = 0.62f;
+
+bool IsVideoPath(const std::filesystem::path& path) {
+  std::string ext = path.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  return ext == ".mp4" || ext == ".m4v" || ext == ".mov" || ext == ".webm" || ext == ".mkv";
+}
+
+bool ReadWholeFile(const std::filesystem::path& path, std::string* bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream out;
+  out << in.rdbuf();
+  *bytes = std::move(out).str();
+  return !in.bad();
+}
+
+const char* KindName(WebViewAdScreen::PageKind kind) {
+  return kind == WebViewAdScreen::PageKind::Rewarded ? "rewarded" : "interstitial";
+}
+
+}  // namespace
+
+WebViewAdScreen& WebViewAdScreen::Of(engine::Engine& engine) {
+  if (auto* screen = engine.GetSystem<WebViewAdScreen>()) return *screen;
+  const nlohmann::json section = StandinSettings::Section(kRecordName);
+  Settings settings;
+  settings.closeAfterSeconds = section.value("closeAfterSeconds", settings.closeAfterSeconds);
+  settings.endsAlone = section.value("endsAlone", StandinSettings::Options().headless);
+  return Install(engine, settings);
+}
+
+WebViewAdScreen& WebViewAdScreen::Install(engine::Engine& engine, Settings settings) {
+  if (auto* screen = engine.GetSystem<WebViewAdScreen>()) return *screen;
+  return *engine.AddSystem(std::make_unique<WebViewAdScreen>(engine, settings));
+}
+
+WebViewAdScreen::WebViewAdScreen(engine::Engine& engine, Settings settings)
+    : engine_(engine), settings_(settings) {
+  if (!std::isfinite(settings_.closeAfterSeconds) || settings_.closeAfterSeconds < 0) {
+    engine::EngineLog::Warning("web view: closeAfterSeconds must be 0 or more; 3 s is used");
+    settings_.closeAfterSeconds = 3.0;
+  }
+  SetWebViewAdScreen(this);
+}
+
+WebViewAdScreen::~WebViewAdScreen() { SetWebViewAdScreen(nullptr); }
+
+void WebViewAdScreen::Shutdown(engine::Engine&) { SetWebViewAdScreen(nullptr); }
+
+double WebViewAdScreen::Now() const { return engine_.time().unscaledTime(); }
+
+void WebViewAdScreen::Record(const std::string& name, nlohmann::json details) {
+  nlohmann::json line = {{"t", std::round(Now() * 1000.0) / 1000.0}, {"name", name}};
+  for (auto& [key, value] : details.items()) line[key] = value;
+  StandinSettings::Record(kRecordName, line);
+}
+
+void WebViewAdScreen::Post(std::function<void()> work) {
+  std::lock_guard lock(postedMutex_);
+  posted_.push_back(std::move(work));
+}
+
+void WebViewAdScreen::LateFrame(engine::Engine&) {
+  std::vector<std::function<void()>> work;
+  {
+    std::lock_guard lock(postedMutex_);
+    work.swap(posted_);
+  }
+  for (auto& step : work) step();
+  if (!pageShown()) return;
+  const double left = settings_.closeAfterSeconds - SecondsShown();
+  if (settings_.endsAlone && left <= 0) {
+    ClosePage(true);
+    return;
+  }
+  if (auto* countdown = countdown_.get()) {
+    if (page_.kind == PageKind::Rewarded) {
+      countdown->SetText(left > 0 ? "Reward in " + std::to_string(static_cast<int>(std::ceil(left)))
+                                  : "Reward earned - close");
+    } else {
+      countdown->SetText("");
+    }
+  }
+}
+
+// Made on first use, and again should a shutdown or a test world have taken it.
+void WebViewAdScreen::Build() {
+  if (root_) return;
+  // One above the test ad network's adverts: a promotion shown from an advert's turn stays in front.
+  SceneObject* root = standin_ui::CreateOverlayRoot(engine_, kRootName, 1);
+  root_ = root;
+
+  SceneObject* safe = engine_.CreateObject("SafeArea", root);
+  Place(safe, {0, 0}, {1, 1});
+  safe->AddComponent<ui::SafeArea>();
+  SceneObject* banner = engine_.CreateObject("Banner", safe);
+  Place(banner, {0.5f, 0}, {0.5f, 0}, {0, 0},
+        {standin_ui::PointsInCanvasUnits(engine_, root, kBannerWidthPoints),
+         standin_ui::PointsInCanvasUnits(engine_, root, kBannerHeightPoints)},
+        {0.5f, 0.f});
+  bannerImage_ = banner->AddComponent<ui::RawImage>();
+  banner->AddComponent<ui::Button>()->onClick.listeners.Subscribe([this] { PressBanner(); });
+  banner->SetActive(false);
+  bannerObject_ = banner;
+
+  // The page's backdrop takes every touch meant for the game.
+  SceneObject* page = engine_.CreateObject("Page", root);
+  Place(page, {0, 0}, {1, 1});
+  page->AddComponent<ui::Image>()->color = {0.04f, 0.05f, 0.08f, 0.96f};
+  SceneObject* creative = engine_.CreateObject("Creative", page);
+  Place(creative, {0.5f, 0.52f}, {0.5f, 0.52f});
+  pageImage_ = creative->AddComponent<ui::RawImage>();
+  auto* click = creative->AddComponent<ui::Button>();
+  click->transition = ui::Button::Transition::None;
+  click->onClick.listeners.Subscribe([this] { PressCreative(); });
+  countdown_ = AddText(engine_, page, "Countdown", 64.f, ui::TextAnchor::MiddleCenter,
+                       {1.f, 0.85f, 0.3f, 1.f});
+  Place(&countdown_->sceneObject(), {0, 0.06f}, {1, 0.16f});
+
+  SceneObject* close = engine_.CreateObject("Close", page);
+  Place(close, {1, 1}, {1, 1}, {-40.f, -40.f}, {140.f, 140.f}, {1.f, 1.f});
+  close->AddComponent<ui::Image>()->color = {0.2f, 0.2f, 0.24f, 0.9f};
+  close->AddComponent<ui::Button>()->onClick.listeners.Subscribe([this] { PressClose(); });
+  AddText(engine_, close, "Label", 80.f, ui::TextAnchor::MiddleCenter, {1, 1, 1, 1})->SetText("X");
+  page->SetActive(false);
+  pageObject_ = page;
+}
+
+WebViewAdScreen::Creative WebViewAdScreen::LoadCreative(const std::string& hostPagePath,
+                                                        const std::string& displayContent,
+                                                        ui::RawImage& image, std::string* error) {
+  Creative creative;
+  std::error_code fileError;
+  if (!std::filesystem::is_regular_file(hostPagePath, fileError)) {
+    *error = "no host page at " + hostPagePath;
+    return creative;
+  }
+  try {
+    creative.path = nlohmann::json::parse(displayContent).at("$asset_path_0$").get<std::string>();
+  } catch (const std::exception&) {
+    *error = "the display content names no creative: " + displayContent;
+    return creative;
+  }
+  if (!std::filesystem::is_regular_file(creative.path, fileError)) {
+    *error = "no creative at " + creative.path;
+    return creative;
+  }
+  StopVideo(&image);
+  if (IsVideoPath(creative.path)) {
+    const auto side = static_cast<size_t>(kVideoTextureSide);
+    creative.texture = std::make_shared<engine::Texture>(kVideoTextureSide, kVideoTextureSide,
+                                                         std::vector<uint8_t>(side * side * 4, 0));
+    creative.texture->name = "web view video " + creative.path;
+    auto* player = image.sceneObject().AddComponent<engine::video::VideoPlayer>();
+    player->url = creative.path;
+    player->targetTexture = creative.texture;
+    player->isLooping = true;
+    player->Play();
+    if (player->failed()) {
+      *error = "cannot play the video " + creative.path;
+      StopVideo(&image);
+      return {};
+    }
+    creative.isVideo = true;
+  } else {
+    std::string bytes, decodeError;
+    if (ReadWholeFile(creative.path, &bytes)) creative.texture = ui::DecodeImage(bytes, &decodeError);
+    if (!creative.texture) {
+      *error = "cannot decode the picture " + creative.path + (decodeError.empty() ? "" : ": " + decodeError);
+      return {};
+    }
+    creative.texture->name = "web view picture " + creative.path;
+  }
+  image.texture = creative.texture;
+  return creative;
+}
+
+void WebViewAdScreen::StopVideo(ui::RawImage* image) {
+  if (!image) return;
+  if (auto* player = image->sceneObject().GetComponent<engine::video::VideoPlayer>()) {
+    player->Stop();
+    engine_.Destroy(player);
+  }
+  image->texture.reset();
+}
+
+void WebViewAdScreen::FitCreative(ui::RawImage& image, const engine::Texture& texture, float maxWidth,
+                                  float maxHeight) {
+  const float aspect = texture.height > 0 ? static_cast<float>(texture.width) / texture.height : 1.f;
+  float width = maxWidth, height = maxWidth / aspect;
+  if (height > maxHeight) {
+    height = maxHeight;
+    width = maxHeight * aspect;
+  }
+  auto* rect = image.sceneObject().GetComponent<ui::RectTransform>();
+  rect->sizeDelta = {width, height};
+}
+
+// ---- banner ----------------------------------------------------------------------------
+
+void WebViewAdScreen::ShowBanner(const std::string& bannerId, const std::string& hostPagePath,
+                                 const std::string& displayContent) {
+  Build();
+  const std::string previous = bannerId_;
+  if (!previous.empty() && previous != bannerId) {
+    SendWebViewProxyEvent(kBannerProxyName, "OnBannerOverriden", previous);
+  }
+  bannerId_ = bannerId;
+  std::string error;
+  Creative creative = LoadCreative(hostPagePath, displayContent, *bannerImage_, &error);
+  if (!creative.texture) {
+    engine::EngineLog::Warning("web view: cannot show banner " + bannerId + ": " + error);
+    bannerObject_->SetActive(false);
+    Record("bannerFailed", {{"id", bannerId}, {"error", error}});
+    SendWebViewProxyEvent(kBannerProxyName, "OnBannerFailedToShow", bannerId);
+    return;
+  }
+  bannerCreativePath_ = creative.path;
+  bannerObject_->SetActive(true);
+  Record("bannerShown", {{"id", bannerId}, {"creative", creative.path}});
+  SendWebViewProxyEvent(kBannerProxyName, "OnBannerShown", bannerId);
+}
+
+void WebViewAdScreen::HideBanner() {
+  if (bannerObject_) bannerObject_->SetActive(false);
+  if (bannerId_.empty()) return;
+  Record("bannerHidden", {{"id", bannerId_}});
+  SendBannerAdAction(bannerId_, "hidden", "");
+}
+
+void WebViewAdScreen::UnloadBanner() {
+  if (bannerObject_) bannerObject_->SetActive(false);
+  StopVideo(bannerImage_.get());
+  bannerCreativePath_.clear();
+  const std::string unloaded = std::exchange(bannerId_, std::string());
+  if (unloaded.empty()) return;
+  Record("bannerUnloaded", {{"id", unloaded}});
+  SendWebViewProxyEvent(kBannerProxyName, "OnBannerUnloaded", unloaded);
+}
+
+void WebViewAdScreen::PressBanner() {
+  if (bannerId_.empty() || !bannerObject_ || !bannerObject_->activeSelf()) return;
+  Record("bannerClicked", {{"id", bannerId_}});
+  SendWebViewProxyEvent(kBannerProxyName, "OnBannerClicked", bannerId_);
+}
+
+// ---- full-screen pages -----------------------------------------------------------------
+
+void WebViewAdScreen::ShowPage(PageKind kind, const std::string& adId, const std::string& hostPagePath,
+                               const std::string& displayContent,
+                               std::shared_ptr<IWebViewAdEventListener> listener) {
+  Build();
+  // One page at a time, as one web view: a new page closes the one before, unrewarded.
+  if (pageShown()) ClosePage(false);
+  std::string error;
+  Creative creative = LoadCreative(hostPagePath, displayContent, *pageImage_, &error);
+  if (!creative.texture) {
+    engine::EngineLog::Warning(std::string("web view: cannot show ") + KindName(kind) + " " + adId +
+                               ": " + error);
+    Record("pageFailed", {{"kind", KindName(kind)}, {"id", adId}, {"error", error}});
+    if (kind == PageKind::Rewarded) {
+      if (listener) listener->OnAdEventReceived(adId, "shown", "false");
+    } else {
+      SendWebViewProxyEvent(kInterstitialProxyName, "OnAdFailedToShow", adId);
+    }
+    return;
+  }
+  page_ = {kind, adId, std::move(listener), Now()};
+  pageCreativePath_ = creative.path;
+  // The canvas in its own units: the window's size undone by the scaler.
+  const auto* scaler = root_->GetComponent<ui::CanvasScaler>();
+  const float scale = std::max(
+      scaler ? scaler->ComputeScaleFactor(engine_.screen().width, engine_.screen().height) : 1.f, 0.01f);
+  const float canvasWidth = engine_.screen().width / scale, canvasHeight = engine_.screen().height / scale;
+  FitCreative(*pageImage_, *creative.texture, canvasWidth * kCreativeWidthShare,
+              canvasHeight * kCreativeHeightShare);
+  pageObject_->SetActive(true);
+  Record("pageShown", {{"kind", KindName(kind)}, {"id", adId}, {"creative", creative.path},
+                       {"video", creative.isVideo}});
+  if (kind == PageKind::Rewarded) {
+    page_.listener->OnAdEventReceived(adId, "shown", "true");
+  } else {
+    SendWebViewProxyEvent(kInterstitialProxyName, "OnAdShown", adId);
+  }
+}
+
+void WebViewAdScreen::PressCreative() {
+  if (!pageShown()) return;
+  Record("pageClicked", {{"kind", KindName(page_.kind)}, {"id", page_.adId}});
+  if (page_.kind == PageKind::Rewarded) {
+    page_.listener->OnAdEventReceived(page_.adId, "click", "");
+  } else {
+    SendWebViewProxyEvent(kInterstitialProxyName, "OnAdClicked", page_.adId);
+  }
+}
+
+void WebViewAdScreen::PressClose() {
+  if (!pageShown()) return;
+  ClosePage(SecondsShown() >= settings_.closeAfterSeconds);
+}
+
+void WebViewAdScreen::ClosePage(bool rewardEarned) {
+  Page closed = std::exchange(page_, Page{});
+  pageCreativePath_.clear();
+  if (pageObject_) pageObject_->SetActive(false);
+  StopVideo(pageImage_.get());
+  const bool granted = closed.kind == PageKind::Rewarded && rewardEarned;
+  Record("pageHidden", {{"kind", KindName(closed.kind)}, {"id", closed.adId}, {"rewarded", granted}});
+  if (closed.kind == PageKind::Rewarded) {
+    closed.listener->OnAdEventReceived(closed.adId, "hidden", granted ? "true" : "false");
+  } else {
+    SendWebViewProxyEvent(kInterstitialProxyName, "OnAdHidden", closed.adId);
+  }
+}
+
+nlohmann::json WebViewAdScreen::State() const {
+  nlohmann::json state = {{"endsAlone", settings_.endsAlone},
+                          {"closeAfterSeconds", settings_.closeAfterSeconds}};
+  state["banner"] = bannerId_.empty()
+                        ? nlohmann::json(nullptr)
+                        : nlohmann::json{{"id", bannerId_},
+                                         {"visible", bannerObject_ && bannerObject_->activeSelf()},
+                                         {"creative", bannerCreativePath_}};
+  state["page"] = !pageShown() ? nlohmann::json(nullptr)
+                               : nlohmann::json{{"kind", KindName(page_.kind)},
+                                                {"id", page_.adId},
+                                                {"creative", pageCreativePath_}};
+  return state;
+}
+
+}  // namespace rampline::platform
