@@ -1,6 +1,7 @@
 #include "GameAssembly.h"
 
 #include "CrossPromoBridges.h"
+#include "CrossPromoState.h"
 
 #include "engine/EngineLog.h"
 
@@ -118,6 +119,11 @@ void UsePromotionServer(const std::string& url) {
   Talvane::CrossPromo::RegisterCrossPromoTypes();
   Talvane::CrossPromo::Plimo::RegisterPlimoTypes();
   Talvane::CrossPromo::Plimo::PlimoConfigNode::SetServiceUrlOverride(url);
+  // tools/promo-server serves the banners' host page among its creatives.
+  std::string base = url;
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  Talvane::CrossPromo::Plimo::PlimoConfigNode::SetBannerHtmlContainerOverride(base +
+                                                                             "/creatives/banner.html");
   Talvane::CrossPromo::SetWaterfallsSourceOverride(
       Talvane::TypeName<Talvane::CrossPromo::Plimo::PlimoWaterfallSource>());
 #else
@@ -372,6 +378,7 @@ std::vector<std::pair<std::string, std::function<nlohmann::json(engine::Engine&)
   sections.push_back({"remoteConfig", [](engine::Engine&) { return sdk::DumpRemoteConfigState(); }});
   sections.push_back({"impressions", sdk::DumpImpressionState});
 #endif
+  sections.push_back({"crossPromo", DumpCrossPromoState});
   return sections;
 }
 

@@ -1,6 +1,9 @@
-// Makes the promotion server's content: square video creatives (MPEG-4 Part 2 in MP4, a
-// colour per app with a bar sweeping across, no sound) under DIR/creatives/ and a
-// DIR/queue.json that offers them as embedded squares, tracked on the server itself.
+// Makes the promotion server's content under DIR/creatives/: per app a square video
+// (MPEG-4 Part 2 in MP4, a colour per app with a bar sweeping across, no sound) and two
+// banner pictures (320 x 50 and 728 x 90 PNG), plus the host pages the web views load
+// (banner.html, page.html). DIR/queue.json offers every app in each ad unit: the video as
+// embedded square, interstitial and rewarded page, the pictures as banners, all tracked on
+// the server itself.
 //
 //   promo-creatives DIR [--apps N] [--seconds S] [--size PIXELS]
 extern "C" {
@@ -9,13 +12,16 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
+#include <stb_image_write.h>
 
 namespace {
 
@@ -95,6 +101,36 @@ bool WriteClip(const std::string& path, int app, double seconds, int size) {
   return ok;
 }
 
+// A banner: the app's colour with a light band, its number as that many white blocks.
+bool WriteBanner(const std::string& path, int app, int width, int height) {
+  std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
+  const unsigned char r = static_cast<unsigned char>(40 + (app * 71) % 180);
+  const unsigned char g = static_cast<unsigned char>(60 + (app * 37) % 150);
+  const unsigned char b = static_cast<unsigned char>(200 - (app * 53) % 150);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      unsigned char* pixel = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+      const bool band = y > height / 3 && y < height * 2 / 3;
+      const int block = x / (height / 2 + 1);
+      const bool mark = block % 2 == 1 && block / 2 < app && y > height / 4 && y < height * 3 / 4;
+      pixel[0] = mark ? 255 : band ? static_cast<unsigned char>(std::min(255, r + 60)) : r;
+      pixel[1] = mark ? 255 : band ? static_cast<unsigned char>(std::min(255, g + 60)) : g;
+      pixel[2] = mark ? 255 : band ? static_cast<unsigned char>(std::min(255, b + 60)) : b;
+    }
+  }
+  return stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
+}
+
+// The page a web view loads: it places the creative the display content names.
+bool WriteHostPage(const std::filesystem::path& path, bool video) {
+  std::ofstream out(path);
+  out << "<!doctype html>\n<html><body style=\"margin:0;background:#000\">\n"
+      << (video ? "<video autoplay muted loop playsinline style=\"width:100%\" src=\"$asset_path_0$\"></video>\n"
+                : "<img style=\"width:100%\" src=\"$asset_path_0$\">\n")
+      << "</body></html>\n";
+  return static_cast<bool>(out);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -123,7 +159,14 @@ int main(int argc, char** argv) {
   }
   if (apps < 1 || seconds <= 0 || size < 16 || size % 2 != 0) return Usage("bad sizes");
   std::filesystem::create_directories(dir / "creatives");
+  if (!WriteHostPage(dir / "creatives" / "banner.html", false) ||
+      !WriteHostPage(dir / "creatives" / "page.html", true)) {
+    std::cerr << "promo-creatives: cannot write the host pages\n";
+    return 1;
+  }
   nlohmann::json squares = nlohmann::json::array();
+  nlohmann::json banners = nlohmann::json::array();
+  nlohmann::json pages = nlohmann::json::array();
   for (int app = 1; app <= apps; ++app) {
     const std::string id = "com.rampline.promo" + std::to_string(app);
     const std::string file = "square-" + std::to_string(app) + ".mp4";
@@ -131,14 +174,35 @@ int main(int argc, char** argv) {
       std::cerr << "promo-creatives: cannot write " << file << "\n";
       return 1;
     }
-    squares.push_back({{"app_id", id},
-                       {"app_name", "Promo " + std::to_string(app)},
-                       {"app_type", "game"},
-                       {"click_url", "{{server}}/track/click/" + id},
-                       {"impression_url", "{{server}}/track/impression/" + id},
-                       {"assets", {{"video", "{{server}}/creatives/" + file}}}});
+    const std::string banner = "banner-" + std::to_string(app) + ".png";
+    const std::string wideBanner = "banner-" + std::to_string(app) + "-wide.png";
+    if (!WriteBanner((dir / "creatives" / banner).string(), app, 320, 50) ||
+        !WriteBanner((dir / "creatives" / wideBanner).string(), app, 728, 90)) {
+      std::cerr << "promo-creatives: cannot write " << banner << "\n";
+      return 1;
+    }
+    const nlohmann::json element = {{"app_id", id},
+                                    {"app_name", "Promo " + std::to_string(app)},
+                                    {"app_type", "game"},
+                                    {"click_url", "{{server}}/track/click/" + id},
+                                    {"impression_url", "{{server}}/track/impression/" + id}};
+    auto with = [&](nlohmann::json assets) {
+      nlohmann::json entry = element;
+      entry["assets"] = std::move(assets);
+      return entry;
+    };
+    squares.push_back(with({{"video", "{{server}}/creatives/" + file}}));
+    banners.push_back(with({{"standard", "{{server}}/creatives/" + banner},
+                            {"ipad", "{{server}}/creatives/" + wideBanner}}));
+    pages.push_back(with({{"html", "{{server}}/creatives/page.html"},
+                          {"video", "{{server}}/creatives/" + file}}));
   }
-  nlohmann::json queue = {{"app", "com.rampline.carstunt"}, {"ad_units", {{"video", squares}}}};
+  nlohmann::json queue = {{"app", "com.rampline.carstunt"},
+                          {"ad_units",
+                           {{"video", squares},
+                            {"banner", banners},
+                            {"interstitial", pages},
+                            {"rewarded", pages}}}};
   std::ofstream(dir / "queue.json") << queue.dump(2) << "\n";
   std::printf("wrote %d creatives and queue.json under %s\n", apps, dir.string().c_str());
   return 0;

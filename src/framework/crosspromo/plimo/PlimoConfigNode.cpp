@@ -12,6 +12,10 @@ std::string& Override() {
   static std::string url;
   return url;
 }
+std::string& BannerContainerOverride() {
+  static std::string url;
+  return url;
+}
 }  // namespace
 
 void PlimoConfigNode::SetServiceUrlOverride(std::string url) {
@@ -27,6 +31,16 @@ std::string PlimoConfigNode::ServiceUrlOverride() {
 std::string PlimoConfigNode::EffectiveServiceUrl() const {
   std::string override = ServiceUrlOverride();
   return override.empty() ? serviceUrl : override;
+}
+
+void PlimoConfigNode::SetBannerHtmlContainerOverride(std::string url) {
+  std::lock_guard lock(OverrideMutex());
+  BannerContainerOverride() = std::move(url);
+}
+
+std::string PlimoConfigNode::EffectiveBannerHtmlContainer() const {
+  std::lock_guard lock(OverrideMutex());
+  return BannerContainerOverride().empty() ? bannerHtmlContainer : BannerContainerOverride();
 }
 
 bool PlimoConfigNode::UpgradeVersion() {

@@ -35,6 +35,9 @@ class PlimoConfigNode : public JsonConfigNode<PlimoConfigNode>, public IVersione
   static std::string ServiceUrlOverride();
   // `serviceUrl`, or the override when one is set.
   std::string EffectiveServiceUrl() const;
+  // Likewise for the banners' host page, which such a server serves itself.
+  static void SetBannerHtmlContainerOverride(std::string url);
+  std::string EffectiveBannerHtmlContainer() const;
 
   int Version() const override { return 1; }
   // Answers whether the contents changed.

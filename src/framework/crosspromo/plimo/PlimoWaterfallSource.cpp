@@ -266,7 +266,7 @@ void PlimoWaterfallSource::ProcessQueueResponse(const std::string& text) {
   const PlimoConfigNode& node = *nodePointer;
   deliver(AdUnit::Banner, "banners", node.queryForBanners,
           !units.banners || units.banners->empty(),
-          [&] { return Convert(*units.banners, node.bannerHtmlContainer); });
+          [&] { return Convert(*units.banners, node.EffectiveBannerHtmlContainer()); });
   deliver(AdUnit::EmbeddedSquare, "embedded squares", node.queryForEmbeddedSquare,
           !units.embeddedSquares || units.embeddedSquares->empty(),
           [&] { return Convert(*units.embeddedSquares); });

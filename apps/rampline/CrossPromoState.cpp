@@ -1,0 +1,58 @@
+#include "CrossPromoState.h"
+
+#include "engine/Engine.h"
+
+#ifdef RAMPLINE_FRAMEWORK_CROSSPROMO_AVAILABLE
+#include "framework/core/Core.h"
+#include "framework/crosspromo/AdQueue.h"
+#include "framework/crosspromo/CrossPromoService.h"
+#include "framework/crosspromo/EmbeddedSquare.h"
+#endif
+#ifdef RAMPLINE_GAME_AVAILABLE
+#include "game/ui/EmbeddedSquareAdPlayer.h"
+#endif
+#include "platform/WebViewAdScreen.h"
+
+namespace rampline::cli {
+
+nlohmann::json DumpCrossPromoState(engine::Engine& engine) {
+  nlohmann::json state = {{"active", false}};
+#ifdef RAMPLINE_FRAMEWORK_CROSSPROMO_AVAILABLE
+  using namespace Talvane::CrossPromo;
+  auto service = Talvane::Core::GetService<CrossPromoService>();
+  state["active"] = service && service->IsInitialized();
+  if (state["active"]) {
+    nlohmann::json units = nlohmann::json::object();
+    for (AdUnit unit : {AdUnit::EmbeddedSquare, AdUnit::Banner, AdUnit::Interstitial, AdUnit::Rewarded}) {
+      nlohmann::json entry = {{"available", service->IsAdAvailable(unit)}};
+      auto controller = std::dynamic_pointer_cast<AdUnitControllerBase>(service->GetAdUnitController(unit));
+      nlohmann::json queues = nlohmann::json::object();
+      if (controller) {
+        for (const auto& [placement, queue] : *controller->placementQueues()) {
+          queues[placement] = {{"size", queue->Size()},
+                               {"current", queue->currentAdIndex()},
+                               {"notReady", queue->notReadyElements()}};
+        }
+      }
+      entry["queues"] = std::move(queues);
+      units[AdUnitName(unit)] = std::move(entry);
+    }
+    state["units"] = std::move(units);
+  }
+#endif
+#ifdef RAMPLINE_GAME_AVAILABLE
+  if (auto* player = engine.FindObjectOfType<game::EmbeddedSquareAdPlayer>(true)) {
+    nlohmann::json square = {{"showing", player->isShowingAd},
+                             {"visible", player->sceneObject().activeInHierarchy()}};
+    if (player->currentAd) {
+      square["promotedAppId"] = player->currentAd->currentlyDisplayedAdInfo.promotedAppId;
+      square["creationId"] = player->currentAd->currentlyDisplayedAdInfo.creationId;
+    }
+    state["square"] = std::move(square);
+  }
+#endif
+  if (auto* screen = engine.GetSystem<platform::WebViewAdScreen>()) state["webViews"] = screen->State();
+  return state;
+}
+
+}  // namespace rampline::cli
