@@ -7,6 +7,10 @@ RELEASE_TEST_DIR := build/release-tests
 CMAKE_FLAGS ?=
 ifeq ($(CI),true)
   CMAKE_FLAGS += -DRAMPLINE_WERROR=ON
+  # A CI machine's disk may be small: a suite's build goes once it has passed.
+  CI_DROP := rm -rf
+else
+  CI_DROP := true
 endif
 
 .PHONY: all deps build run test test-tsan test-release bench fuzz clean format
@@ -42,12 +46,14 @@ test-release: deps
 	@cmake --build $(RELEASE_TEST_DIR) -j$(JOBS)
 	@cd $(RELEASE_TEST_DIR) && if ctest --output-on-failure -j$(JOBS) --timeout 600 >ctest.log 2>&1; \
 	  then echo "Release build: $$(grep 'tests passed' ctest.log)"; else cat ctest.log; exit 1; fi
+	@$(CI_DROP) $(RELEASE_TEST_DIR)
 
 # The threaded parts once more under ThreadSanitizer.
 test-tsan: deps
 	@cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DRAMPLINE_TSAN=ON -DRAMPLINE_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(TSAN_DIR) -j$(JOBS) --target rampline_tsan_targets
 	@cd $(TSAN_DIR) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j$(JOBS) -L threaded --timeout 600
+	@$(CI_DROP) $(TSAN_DIR)
 
 bench: deps
 	@cmake -S . -B $(RELEASE_DIR)-bench -DCMAKE_BUILD_TYPE=Release -DRAMPLINE_TESTS=OFF -DRAMPLINE_BENCH=ON $(CMAKE_FLAGS) >/dev/null

@@ -9,8 +9,8 @@ if(RAMPLINE_WERROR)
   target_compile_options(rampline_options INTERFACE -Werror)
 endif()
 # The sanitizer builds keep line tables and function names only (-g1): their reports name
-# every frame's file and line, and the full debug info would take gigabytes of disk over
-# some fifty test executables. Configure a plain Debug build to step through in a debugger.
+# every frame's file and line, and the full debug info would take gigabytes of disk across
+# the test executables. Configure a plain Debug build to step through in a debugger.
 if(RAMPLINE_SANITIZE OR RAMPLINE_TSAN)
   target_compile_options(rampline_options INTERFACE -g1)
 endif()
@@ -32,7 +32,16 @@ if(RAMPLINE_TSAN)
 endif()
 target_include_directories(rampline_options INTERFACE "${CMAKE_SOURCE_DIR}/src")
 
-# rampline_library(NAME [DEPS ...]): one static library from the .cpp files of
+# The sanitizer build links its libraries as shared objects: some thirty test executables
+# would otherwise each carry their own instrumented copy of every layer below them (4 GB
+# of disk instead of 2).
+if(RAMPLINE_SANITIZE)
+  set(RAMPLINE_LIBRARY_TYPE SHARED)
+else()
+  set(RAMPLINE_LIBRARY_TYPE STATIC)
+endif()
+
+# rampline_library(NAME [DEPS ...]): one library from the .cpp files of
 # the calling folder (not its subfolders, which are libraries of their own).
 function(rampline_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
@@ -43,7 +52,7 @@ function(rampline_library name)
     file(WRITE "${empty}" "// ${name} has headers only.\n")
     set(sources "${empty}")
   endif()
-  add_library(${name} STATIC ${sources})
+  add_library(${name} ${RAMPLINE_LIBRARY_TYPE} ${sources})
   target_link_libraries(${name} PUBLIC rampline_options ${ARG_DEPS})
 endfunction()
 

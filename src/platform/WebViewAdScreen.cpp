@@ -86,7 +86,9 @@ void WebViewAdScreen::Shutdown(engine::Engine&) { SetWebViewAdScreen(nullptr); }
 double WebViewAdScreen::Now() const { return engine_.time().unscaledTime(); }
 
 void WebViewAdScreen::Record(const std::string& name, nlohmann::json details) {
-  nlohmann::json line = {{"t", std::round(Now() * 1000.0) / 1000.0}, {"name", name}};
+  nlohmann::json line = {{"t", std::round(Now() * 1000.0) / 1000.0},
+                         {"frame", engine_.time().frameCount()},
+                         {"name", name}};
   for (auto& [key, value] : details.items()) line[key] = value;
   StandinSettings::Record(kRecordName, line);
 }
@@ -286,6 +288,8 @@ void WebViewAdScreen::ShowPage(PageKind kind, const std::string& adId, const std
                                const std::string& displayContent,
                                std::shared_ptr<IWebViewAdEventListener> listener) {
   Build();
+  // The page already on screen stays as it is: showing it again changes nothing.
+  if (pageShown() && page_.adId == adId) return;
   // One page at a time, as one web view: a new page closes the one before, unrewarded.
   if (pageShown()) ClosePage(false);
   std::string error;

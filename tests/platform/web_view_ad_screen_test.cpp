@@ -121,6 +121,9 @@ TEST(WebViewAdScreenTest, InterstitialShowsItsPictureAndReportsClickAndClose) {
 
   world.RunSeconds(5.0);
   EXPECT_TRUE(world.screen().pageShown()) << "in a window the page waits for the player";
+  ShowInterstitial("ad-1", world.host(), ScreenWorld::Content(picture));
+  world.RunSeconds(0.1);
+  EXPECT_EQ(events, std::vector<std::string>{"OnAdShown ad-1"}) << "shown again: no change";
   ASSERT_TRUE(engine::ui::PressByPath(world.engine(), "CrossPromoWebViews/Page/Creative"));
   ASSERT_TRUE(engine::ui::PressByPath(world.engine(), "CrossPromoWebViews/Page/Close"));
   world.RunSeconds(0.1);
