@@ -17,6 +17,7 @@
 #include "platform/NativeMessages.h"
 #include "platform/StandinSettings.h"
 #include "platform/StandinTimer.h"
+#include "platform/TextDirection.h"
 #include "platform/UrlOpener.h"
 
 namespace rampline::platform {
@@ -166,11 +167,17 @@ void Build(engine::Engine& engine, const Texts& texts, bool pauseGame) {
   };
   const Color link{0.88f, 0.91f, 0.97f, 1.f};
   const Color linkText{0.1f, 0.3f, 0.75f, 1.f};
-  button("TermsOfService", {0.06f, 0.29f}, {0.48f, 0.41f}, link, linkText, texts.tosButton,
-         [handle] {
+  // The two links read in the text's direction: terms first, on the right in a
+  // right-to-left language.
+  const bool rightToLeft = ReadsRightToLeft(texts.title + texts.description);
+  const Vec2 firstMin{0.06f, 0.29f}, firstMax{0.48f, 0.41f};
+  const Vec2 secondMin{0.52f, 0.29f}, secondMax{0.94f, 0.41f};
+  button("TermsOfService", rightToLeft ? secondMin : firstMin, rightToLeft ? secondMax : firstMax,
+         link, linkText, texts.tosButton, [handle] {
            if (handle) handle->OpenLink("termsOfService", handle->texts.tosUrl);
          });
-  button("PrivacyPolicy", {0.52f, 0.29f}, {0.94f, 0.41f}, link, linkText, texts.ppButton,
+  button("PrivacyPolicy", rightToLeft ? firstMin : secondMin, rightToLeft ? firstMax : secondMax,
+         link, linkText, texts.ppButton,
          [handle] {
            if (handle) handle->OpenLink("privacyPolicy", handle->texts.ppUrl);
          });
