@@ -16,6 +16,7 @@
 #include "platform/NativeBridge.h"
 #include "platform/NativeMessages.h"
 #include "platform/StandinSettings.h"
+#include "platform/StandinUi.h"
 #include "platform/StandinTimer.h"
 #include "platform/TextDirection.h"
 #include "platform/UrlOpener.h"
@@ -27,9 +28,11 @@ using engine::Color;
 using engine::SceneObject;
 using engine::Vec2;
 namespace ui = engine::ui;
+using standin_ui::Place;
 
 constexpr const char* kRecord = "privacyPopup";
-constexpr int kSortingOrder = 32500;  // above the game and the test adverts
+// Above the game, the test adverts and the web-view adverts.
+constexpr int kSortingAboveOverlay = 500;
 
 struct Texts {
   std::string title, description, tosButton, ppButton, acknowledgeButton, tosUrl, ppUrl,
@@ -53,16 +56,6 @@ std::string Shaped(const std::string& text) {
     shaper = TheState().shaper;
   }
   return shaper ? shaper(text) : text;
-}
-
-ui::RectTransform* Place(SceneObject* object, Vec2 anchorMin, Vec2 anchorMax) {
-  auto* rect = object->GetComponent<ui::RectTransform>();
-  if (!rect) rect = object->AddComponent<ui::RectTransform>();
-  rect->anchorMin = anchorMin;
-  rect->anchorMax = anchorMax;
-  rect->anchoredPosition = {0.f, 0.f};
-  rect->sizeDelta = {0.f, 0.f};
-  return rect;
 }
 
 ui::Text* AddText(engine::Engine& engine, SceneObject* parent, const char* name, float size,
@@ -126,15 +119,8 @@ class PrivacyPopupPanel final : public engine::Component {
 };
 
 void Build(engine::Engine& engine, const Texts& texts, bool pauseGame) {
-  SceneObject* root = engine.CreateObject(PrivacyPopupStandin::kObjectName);
-  engine.DontDestroyOnLoad(root);
-  Place(root, {0, 0}, {1, 1});
-  auto* canvas = root->AddComponent<ui::Canvas>();
-  canvas->sortingOrder = kSortingOrder;
-  auto* scaler = root->AddComponent<ui::CanvasScaler>();
-  scaler->uiScaleMode = ui::CanvasScaler::ScaleMode::ScaleWithScreenSize;
-  scaler->referenceResolution = {1080.f, 1920.f};
-  scaler->matchWidthOrHeight = 0.5f;
+  SceneObject* root = standin_ui::CreateOverlayRoot(engine, PrivacyPopupStandin::kObjectName,
+                                                    kSortingAboveOverlay);
   auto* panel = root->AddComponent<PrivacyPopupPanel>();
   panel->texts = texts;
   panel->pauseGame = pauseGame;
