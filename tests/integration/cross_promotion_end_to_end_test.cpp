@@ -59,7 +59,9 @@ class CrossPromotionEndToEnd : public ::testing::Test {
     previousOpener_ = platform::SetUrlOpener(std::make_unique<RecordingUrlOpener>(opened_));
   }
   void TearDown() override {
-    if (host_) host_->Shutdown();
+    if (host_) {
+      host_->Shutdown();
+    }
     host_.reset();
     platform::SetUrlOpener(std::move(previousOpener_));
     engine::video::VideoPlayer::SetDecodingEnabled(decoding_);
@@ -71,10 +73,8 @@ class CrossPromotionEndToEnd : public ::testing::Test {
     const std::string generate = std::string(PROMO_CREATIVES) + " " + serverRoot().string() +
                                  " --apps 2 --seconds 1 --size 64 > /dev/null";
     ASSERT_EQ(std::system(generate.c_str()), 0);
-    ASSERT_FALSE(server_
-                     .Start({PROMO_SERVER, "--root", serverRoot().string(), "--log",
-                             requestLog().string()})
-                     .empty());
+    server_.Start({PROMO_SERVER, "--root", serverRoot().string(), "--log", requestLog().string()});
+    ASSERT_FALSE(server_.url().empty()) << "the promotion server did not start";
     fs::create_directories(dir_.path() / "data");
     {
       // A returning player: a first launch keeps the menu's square hidden until a level
@@ -119,7 +119,9 @@ class CrossPromotionEndToEnd : public ::testing::Test {
   bool RunUntil(const std::function<bool()>& done, double seconds = 60) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < end) {
-      if (done()) return true;
+      if (done()) {
+        return true;
+      }
       host_->Run(1);
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -198,7 +200,8 @@ TEST_F(CrossPromotionEndToEnd, TheMenuSquarePlaysIsTrackedAndAPressOpensTheStore
     downloads.push_back(r["path"]);
   }
   std::ranges::sort(downloads);
-  EXPECT_EQ(downloads, (std::vector<std::string>{"/creatives/square-1.mp4", "/creatives/square-2.mp4"}))
+  EXPECT_EQ(downloads,
+            (std::vector<std::string>{"/creatives/square-1.mp4", "/creatives/square-2.mp4"}))
       << "each creative is fetched once";
   const engine::Texture* texture = square->rawImage.get()->texture.get();
   ASSERT_NE(texture, nullptr);
@@ -211,7 +214,9 @@ TEST_F(CrossPromotionEndToEnd, TheMenuSquarePlaysIsTrackedAndAPressOpensTheStore
   ASSERT_TRUE(RunUntil([&] {
     return ImpressionsOf("com.rampline.promo1") >= 1 && ImpressionsOf("com.rampline.promo2") >= 1;
   })) << "impressions of both creatives did not reach the server";
-  for (const auto& r : Requests("/track/impression/")) EXPECT_EQ(r["status"], 200) << r.dump();
+  for (const auto& r : Requests("/track/impression/")) {
+    EXPECT_EQ(r["status"], 200) << r.dump();
+  }
   EXPECT_TRUE(Requests("/track/click/").empty());
   EXPECT_TRUE(opened_.empty());
 
@@ -251,7 +256,7 @@ TEST_F(CrossPromotionEndToEnd, SwitchedOffRemotelyTheSquareGoesAndStopsPlaying) 
   EXPECT_TRUE(ad->isDestroyed);
   EXPECT_EQ(ad->videoPlayer(), nullptr);
   // Three clips' length later nothing has come back.
-  host_->Run(3 * 60);
+  host_->Run(int64_t{3} * 60);
   EXPECT_FALSE(square->currentAd);
   EXPECT_FALSE(square->rawImage.get()->enabled());
 }
