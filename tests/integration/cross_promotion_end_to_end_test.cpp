@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "CrossPromoState.h"
 #include "GameAssembly.h"
 #include "GameHost.h"
 #include "app/AppService.h"
@@ -190,6 +191,12 @@ TEST_F(CrossPromotionEndToEnd, TheMenuSquarePlaysIsTrackedAndAPressOpensTheStore
   // The square plays the downloaded copy of a served creative into its own texture.
   const std::string played = square->currentAd->assetUrl;
   const std::string shownApp = square->currentAd->currentlyDisplayedAdInfo.promotedAppId;
+  // What --dump-state reports of it.
+  const nlohmann::json dumped = cli::DumpCrossPromoState(host_->engine());
+  EXPECT_EQ(dumped["active"], true);
+  EXPECT_EQ(dumped["square"]["showing"], true);
+  EXPECT_EQ(dumped["square"]["promotedAppId"], shownApp);
+  EXPECT_EQ(dumped["units"]["EmbeddedSquare"]["queues"]["default"]["size"], 2);
   ASSERT_TRUE(fs::is_regular_file(played)) << played;
   EXPECT_EQ(played.rfind((dir_.path() / "data").string(), 0), 0u)
       << "the creative is cached in the data directory: " << played;
@@ -200,9 +207,10 @@ TEST_F(CrossPromotionEndToEnd, TheMenuSquarePlaysIsTrackedAndAPressOpensTheStore
     downloads.push_back(r["path"]);
   }
   std::ranges::sort(downloads);
-  EXPECT_EQ(downloads,
-            (std::vector<std::string>{"/creatives/square-1.mp4", "/creatives/square-2.mp4"}))
-      << "each creative is fetched once";
+  // The other units' banners, pages and host pages come too; each file once.
+  EXPECT_EQ(std::ranges::adjacent_find(downloads), downloads.end()) << "each creative is fetched once";
+  EXPECT_EQ(std::ranges::count(downloads, "/creatives/square-1.mp4"), 1);
+  EXPECT_EQ(std::ranges::count(downloads, "/creatives/square-2.mp4"), 1);
   const engine::Texture* texture = square->rawImage.get()->texture.get();
   ASSERT_NE(texture, nullptr);
   EXPECT_EQ(texture, square->renderTexture.get());
