@@ -157,12 +157,13 @@ GlBackend::GlBackend(std::shared_ptr<GlSurface> surface) : surface_(std::move(su
 
 GlBackend::~GlBackend() { Release(); }
 
-GlBackend::Program GlBackend::MakeProgram(const char* vertex, const char* fragment, bool fog) {
-  const GLuint vs = Compile(GL_VERTEX_SHADER, std::string(kHeader) + vertex);
+GlBackend::Program GlBackend::MakeProgram(const char* vertex, const char* fragment, bool fog,
+                                          const std::string& defines) {
+  const std::string header = kHeader + defines;
+  const GLuint vs = Compile(GL_VERTEX_SHADER, header + vertex);
   GLuint fs = 0;
   try {
-    fs = Compile(GL_FRAGMENT_SHADER,
-                 std::string(kHeader) + (fog ? shaders::kFogFunctions : "") + fragment);
+    fs = Compile(GL_FRAGMENT_SHADER, header + (fog ? shaders::kFogFunctions : "") + fragment);
   } catch (...) {
     glDeleteShader(vs);
     throw;
@@ -186,20 +187,65 @@ GlBackend::Program GlBackend::MakeProgram(const char* vertex, const char* fragme
 }
 
 void GlBackend::BuildPrograms() {
-  mesh_ = MakeProgram(shaders::kMeshVertex, shaders::kMeshFragment, true);
-  shadow_ = MakeProgram(shaders::kShadowVertex, shaders::kShadowFragment, false);
-  sky_ = MakeProgram(shaders::kSkyVertex, shaders::kSkyFragment, false);
-  particle_ = MakeProgram(shaders::kParticleVertex, shaders::kParticleFragment, true);
-  ui_ = MakeProgram(shaders::kUiVertex, shaders::kUiFragment, false);
-  // Texture units: 0 the surface texture, 1 the shadow map.
-  glUseProgram(mesh_.id);
-  glUniform1i(mesh_.U("uTexture"), 0);
-  glUniform1i(mesh_.U("uShadowMap"), 1);
-  for (Program* p : {&sky_, &particle_, &ui_}) {
-    glUseProgram(p->id);
-    glUniform1i(p->U("uTexture"), 0);
+  // The variants most frames use are built now, so that a shader that does not
+  // build fails here; the others when a draw first needs them.
+  for (const bool textured : {false, true}) {
+    for (const bool shadows : {false, true}) {
+      if (!MeshProgram(MeshVariant{0, true, shadows, textured})) {
+        throw std::runtime_error("the mesh shader does not build");
+      }
+    }
   }
+  if (!SkyProgram(false) || !ParticleProgram(0)) {
+    throw std::runtime_error("the sky or particle shader does not build");
+  }
+  shadow_ = MakeProgram(shaders::kShadowVertex, shaders::kShadowFragment, false);
+  ui_ = MakeProgram(shaders::kUiVertex, shaders::kUiFragment, false);
+  glUseProgram(ui_.id);
+  glUniform1i(ui_.U("uTexture"), 0);
   glUseProgram(0);
+}
+
+GlBackend::Program* GlBackend::Variant(Program& slot, const char* vertex, const char* fragment,
+                                       bool fog, const std::string& defines) {
+  if (slot.id) return &slot;
+  if (slot.failed) return nullptr;
+  try {
+    slot = MakeProgram(vertex, fragment, fog, defines);
+  } catch (const std::exception& e) {
+    // Its draws are left out; the rest of the frame still draws.
+    EngineLog::Error(std::string("renderer: ") + e.what() + " (with " + defines + ")");
+    slot.failed = true;
+    return nullptr;
+  }
+  // Texture units: 0 the surface texture, 1 the shadow map.
+  glUseProgram(slot.id);
+  glUniform1i(slot.U("uTexture"), 0);
+  glUniform1i(slot.U("uShadowMap"), 1);
+  glUniform1f(slot.U("uShadowTexel"), 1.f / static_cast<float>(kShadowMapSize));
+  return &slot;
+}
+
+GlBackend::Program* GlBackend::MeshProgram(const MeshVariant& v) {
+  const bool shadows = v.lit && v.shadows;
+  const size_t index = static_cast<size_t>(v.fogMode) * 8 + (v.lit ? 4 : 0) + (shadows ? 2 : 0) +
+                       (v.textured ? 1 : 0);
+  const std::string defines = "#define FOG_MODE " + std::to_string(v.fogMode) + "\n#define LIT " +
+                              (v.lit ? "1" : "0") + "\n#define SHADOWS " + (shadows ? "1" : "0") +
+                              "\n#define TEXTURED " + (v.textured ? "1" : "0") + "\n";
+  return Variant(meshPrograms_.at(index), shaders::kMeshVertex, shaders::kMeshFragment, true,
+                 defines);
+}
+
+GlBackend::Program* GlBackend::SkyProgram(bool panorama) {
+  return Variant(skyPrograms_.at(panorama ? 1 : 0), shaders::kSkyVertex, shaders::kSkyFragment,
+                 false, panorama ? "#define PANORAMA 1\n" : "#define PANORAMA 0\n");
+}
+
+GlBackend::Program* GlBackend::ParticleProgram(int fogMode) {
+  return Variant(particlePrograms_.at(static_cast<size_t>(fogMode)), shaders::kParticleVertex,
+                 shaders::kParticleFragment, true,
+                 "#define FOG_MODE " + std::to_string(fogMode) + "\n");
 }
 
 void GlBackend::Release() {
@@ -223,7 +269,13 @@ void GlBackend::Release() {
   for (auto& [id, t] : targets_) dropTarget(t);
   targets_.clear();
   dropTarget(frame_);
-  for (Program* p : {&mesh_, &shadow_, &sky_, &particle_, &ui_}) glDeleteProgram(p->id);
+  for (Program* p : {&shadow_, &ui_}) glDeleteProgram(p->id);
+  auto drop = [](auto& programs) {
+    for (Program& p : programs) glDeleteProgram(p.id);
+  };
+  drop(meshPrograms_);
+  drop(skyPrograms_);
+  drop(particlePrograms_);
   GLuint textures[] = {white_, dot_, shadowMap_};
   glDeleteTextures(3, textures);
   glDeleteFramebuffers(1, &shadowFbo_);
@@ -362,14 +414,14 @@ void GlBackend::SweepCaches() {
   }
 }
 
+int GlBackend::FogModeOf(const RenderSettings& settings) {
+  if (!settings.fog) return 0;
+  return settings.fogMode == FogMode::Linear        ? 1
+         : settings.fogMode == FogMode::Exponential ? 2
+                                                    : 3;
+}
+
 void GlBackend::SetFogUniforms(Program& p, const RenderSettings& settings, const Vec3& eye) {
-  int mode = 0;
-  if (settings.fog) {
-    mode = settings.fogMode == FogMode::Linear        ? 1
-           : settings.fogMode == FogMode::Exponential ? 2
-                                                      : 3;
-  }
-  glUniform1i(p.U("uFogMode"), mode);
   glUniform3f(p.U("uFogParams"), settings.fogStartDistance, settings.fogEndDistance,
               std::max(settings.fogDensity, 0.f));
   SetColor3(p.U("uFogColor"), settings.fogColor);
@@ -507,20 +559,15 @@ void GlBackend::DrawCamera(Camera& camera, const FrameScene& frame, const Render
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
-  glUseProgram(mesh_.id);
-  SetMat4(mesh_.U("uViewProj"), viewProj);
-  SetMat4(mesh_.U("uLightViewProj"), lightViewProj);
-  SetFogUniforms(mesh_, settings, eye);
-  SetColor3(mesh_.U("uAmbient"), settings.ambientLight);
+  // What every mesh program of this camera shares; each program is given it when a
+  // draw first uses it.
+  pass_ = CameraPass{pass_.id + 1, &settings, viewProj, lightViewProj, eye};
+  pass_.fogMode = FogModeOf(settings);
   if (frame.light) {
-    const Vec3 d = glm::normalize(frame.light->direction());
-    glUniform3f(mesh_.U("uLightDirection"), d.x, d.y, d.z);
-    SetColor3(mesh_.U("uLightColor"), frame.light->color, frame.light->intensity);
-    glUniform1f(mesh_.U("uShadowStrength"), std::clamp(frame.light->shadowStrength, 0.f, 1.f));
-  } else {
-    glUniform3f(mesh_.U("uLightDirection"), 0.f, -1.f, 0.f);
-    glUniform3f(mesh_.U("uLightColor"), 0.f, 0.f, 0.f);
-    glUniform1f(mesh_.U("uShadowStrength"), 0.f);
+    pass_.lightDirection = glm::normalize(frame.light->direction());
+    const Color& c = frame.light->color;
+    pass_.lightColor = Vec3(c.r, c.g, c.b) * frame.light->intensity;
+    pass_.shadowStrength = std::clamp(frame.light->shadowStrength, 0.f, 1.f);
   }
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowMap_);
@@ -558,9 +605,9 @@ void GlBackend::DrawCamera(Camera& camera, const FrameScene& frame, const Render
   if (camera.clearFlags == CameraClearFlags::Skybox) {
     // At the far plane, shaded only where no opaque mesh is.
     DrawSky(viewProj, eye, settings);
-    glUseProgram(mesh_.id);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
+    meshState_.program = nullptr;
     meshState_.vao = ~GLuint{0};
     meshState_.texture = ~GLuint{0};
   }
@@ -578,25 +625,41 @@ void GlBackend::DrawCamera(Camera& camera, const FrameScene& frame, const Render
   glBindVertexArray(0);
 }
 
+void GlBackend::UseMeshProgram(Program& p) {
+  if (meshState_.program == &p) return;
+  glUseProgram(p.id);
+  meshState_.program = &p;
+  if (p.pass == pass_.id) return;
+  // First use in this camera's pass: the values its draws share.
+  SetMat4(p.U("uViewProj"), pass_.viewProj);
+  SetMat4(p.U("uLightViewProj"), pass_.lightViewProj);
+  SetFogUniforms(p, *pass_.settings, pass_.eye);
+  SetColor3(p.U("uAmbient"), pass_.settings->ambientLight);
+  glUniform3f(p.U("uLightDirection"), pass_.lightDirection.x, pass_.lightDirection.y,
+              pass_.lightDirection.z);
+  glUniform3f(p.U("uLightColor"), pass_.lightColor.x, pass_.lightColor.y, pass_.lightColor.z);
+  glUniform1f(p.U("uShadowStrength"), pass_.shadowStrength);
+  p.pass = pass_.id;
+  p.material = nullptr;
+}
+
 void GlBackend::DrawMesh(const DrawItem& item, size_t sub, bool receivesShadows) {
   const Material& m = *item.materials[sub];
-  SetMat4(mesh_.U("uModel"), item.model);
-  const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(item.model));
-  glUniformMatrix3fv(mesh_.U("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
-  if (meshState_.material != &m) {
-    // A material's values are sent once for a run of draws that share it.
-    SetColor4(mesh_.U("uColor"), m.color);
-    SetColor3(mesh_.U("uEmission"), m.emissionColor);
-    glUniform2f(mesh_.U("uUvScale"), m.textureScale.x, m.textureScale.y);
-    glUniform1i(mesh_.U("uLit"), m.shader == ShaderKind::Lit ? 1 : 0);
-    meshState_.material = &m;
-  }
-  const int receives = receivesShadows ? 1 : 0;
-  if (meshState_.shadows != receives) {
-    glUniform1i(mesh_.U("uShadows"), receives);
-    meshState_.shadows = receives;
-  }
   const GLuint texture = TextureFor(m.mainTexture);
+  Program* program = MeshProgram(MeshVariant{pass_.fogMode, m.shader == ShaderKind::Lit,
+                                             receivesShadows, texture != white_});
+  if (!program) return;
+  UseMeshProgram(*program);
+  SetMat4(program->U("uModel"), item.model);
+  const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(item.model));
+  glUniformMatrix3fv(program->U("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
+  if (program->material != &m) {
+    // A material's values are sent once for a run of draws that share it.
+    SetColor4(program->U("uColor"), m.color);
+    SetColor3(program->U("uEmission"), m.emissionColor);
+    glUniform2f(program->U("uUvScale"), m.textureScale.x, m.textureScale.y);
+    program->material = &m;
+  }
   if (meshState_.texture != texture) {
     glBindTexture(GL_TEXTURE_2D, texture);
     meshState_.texture = texture;
@@ -633,15 +696,16 @@ void GlBackend::DrawSky(const Mat4& viewProj, const Vec3& eye, const RenderSetti
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
-  glUseProgram(sky_.id);
-  SetMat4(sky_.U("uInverseViewProj"), glm::inverse(viewProj));
-  glUniform3f(sky_.U("uCameraPosition"), eye.x, eye.y, eye.z);
-  glUniform1i(sky_.U("uPanorama"), sky.mainTexture ? 1 : 0);
+  Program* program = SkyProgram(sky.mainTexture != nullptr);
+  if (!program) return;
+  glUseProgram(program->id);
+  SetMat4(program->U("uInverseViewProj"), glm::inverse(viewProj));
+  glUniform3f(program->U("uCameraPosition"), eye.x, eye.y, eye.z);
   glBindTexture(GL_TEXTURE_2D, TextureFor(sky.mainTexture));
-  SetColor4(sky_.U("uTint"), sky.color);
-  SetColor3(sky_.U("uTop"), sky.topColor);
-  SetColor3(sky_.U("uHorizon"), sky.horizonColor);
-  SetColor3(sky_.U("uBottom"), sky.bottomColor);
+  SetColor4(program->U("uTint"), sky.color);
+  SetColor3(program->U("uTop"), sky.topColor);
+  SetColor3(program->U("uHorizon"), sky.horizonColor);
+  SetColor3(program->U("uBottom"), sky.bottomColor);
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats_.drawCalls;
@@ -654,9 +718,11 @@ void GlBackend::DrawParticles(const FrameScene& frame, const Mat4& view, const M
   const Mat4 cameraWorld = glm::inverse(view);
   const Vec3 right = glm::normalize(Vec3(cameraWorld[0]));
   const Vec3 up = glm::normalize(Vec3(cameraWorld[1]));
-  glUseProgram(particle_.id);
-  SetMat4(particle_.U("uViewProj"), viewProj);
-  SetFogUniforms(particle_, settings, eye);
+  Program* program = ParticleProgram(FogModeOf(settings));
+  if (!program) return;
+  glUseProgram(program->id);
+  SetMat4(program->U("uViewProj"), viewProj);
+  SetFogUniforms(*program, settings, eye);
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
@@ -693,7 +759,7 @@ void GlBackend::DrawParticles(const FrameScene& frame, const Mat4& view, const M
     }
     stats_.particlesDrawn += static_cast<int>(list.size());
     const Material* m = system->material.get();
-    SetColor4(particle_.U("uTint"), m ? m->color : Color{});
+    SetColor4(program->U("uTint"), m ? m->color : Color{});
     glBindTexture(GL_TEXTURE_2D, m && m->mainTexture ? TextureFor(m->mainTexture) : dot_);
     glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)),

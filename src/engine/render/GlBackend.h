@@ -8,6 +8,7 @@
 // asset is gone.
 #include <epoxy/gl.h>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -44,8 +45,32 @@ class GlBackend final : public RenderBackend {
  private:
   struct Program {
     GLuint id = 0;
+    bool failed = false;  // did not build: its draws are left out
     std::map<std::string, GLint, std::less<>> uniforms;
+    // Mesh programs: the camera pass whose shared values it holds, and the material
+    // whose values it holds within that pass.
+    uint64_t pass = 0;
+    const Material* material = nullptr;
     GLint U(const char* name);
+  };
+  // What a mesh program's fragments compute (the defines of GlShaders.h).
+  struct MeshVariant {
+    int fogMode;  // 0 none, 1 linear, 2 exponential, 3 exponential squared
+    bool lit;
+    bool shadows;
+    bool textured;
+  };
+  // What every mesh program shares within one camera's pass.
+  struct CameraPass {
+    uint64_t id = 0;
+    const RenderSettings* settings = nullptr;
+    Mat4 viewProj{1.f};
+    Mat4 lightViewProj{1.f};
+    Vec3 eye{0.f};
+    Vec3 lightDirection{0.f, -1.f, 0.f};
+    Vec3 lightColor{0.f};
+    float shadowStrength = 0.f;
+    int fogMode = 0;
   };
   struct GpuMesh {
     std::weak_ptr<const Mesh> source;
@@ -55,11 +80,10 @@ class GlBackend final : public RenderBackend {
   // What the mesh program was last given, so that draws in a row with the same
   // material, texture or winding send none of it again.
   struct MeshState {
-    const Material* material = nullptr;
+    Program* program = nullptr;
     GLuint texture = ~GLuint{0};
     GLuint vao = ~GLuint{0};
     GLenum frontFace = 0;
-    int shadows = -1;
   };
   struct GpuTexture {
     std::weak_ptr<const Texture> source;
@@ -74,7 +98,16 @@ class GlBackend final : public RenderBackend {
   };
 
   void BuildPrograms();
-  Program MakeProgram(const char* vertex, const char* fragment, bool fog);
+  Program MakeProgram(const char* vertex, const char* fragment, bool fog,
+                      const std::string& defines = {});
+  // The program in `slot`, built on first use; null (logged once) when it does not build.
+  Program* Variant(Program& slot, const char* vertex, const char* fragment, bool fog,
+                   const std::string& defines);
+  Program* MeshProgram(const MeshVariant& variant);
+  Program* SkyProgram(bool panorama);
+  Program* ParticleProgram(int fogMode);
+  void UseMeshProgram(Program& p);
+  static int FogModeOf(const RenderSettings& settings);
   GpuMesh& MeshFor(const MeshPtr& mesh);
   GLuint TextureFor(const std::shared_ptr<const Texture>& texture);
   Target& TargetFor(const std::shared_ptr<const Texture>& texture);
@@ -94,7 +127,10 @@ class GlBackend final : public RenderBackend {
   std::shared_ptr<GlSurface> surface_;
   std::string description_;
   bool released_ = false;
-  Program mesh_, shadow_, sky_, particle_, ui_;
+  Program shadow_, ui_;
+  std::array<Program, 32> meshPrograms_;  // by fog mode, lit, shadows, textured
+  std::array<Program, 2> skyPrograms_;    // gradient, panorama
+  std::array<Program, 4> particlePrograms_;  // by fog mode
   GLuint emptyVao_ = 0;
   GLuint white_ = 0, dot_ = 0;
   GLuint shadowFbo_ = 0, shadowMap_ = 0;
@@ -119,6 +155,7 @@ class GlBackend final : public RenderBackend {
   };
   std::vector<PendingDraw> opaque_, transparent_;
   MeshState meshState_;
+  CameraPass pass_;
   std::vector<float> uiVertices_;  // what the UI buffers hold
   std::vector<uint32_t> uiIndices_;
 };

@@ -2,6 +2,11 @@
 // GLSL sources of the GL backend: version 330 core, kept to what GLES 3.0 also has
 // (no geometry stages, no texture gather, explicit precision), so a phone build
 // swaps only the version line.
+//
+// What a draw switches on or off (fog mode, light, shadows, a texture, a panorama)
+// is chosen by #define when the program is built, not by a uniform: a software
+// rasteriser runs both sides of a branch for every fragment, so a uniform branch
+// costs as much as doing everything.
 namespace rampline::engine::render::shaders {
 
 inline constexpr const char* kMeshVertex = R"(
@@ -27,24 +32,31 @@ void main() {
 }
 )";
 
-// Shared by meshes and particles: fog by distance from the camera.
+// Shared by meshes and particles: fog by distance from the camera. FOG_MODE is 0 off,
+// 1 linear, 2 exponential, 3 exponential squared; with 0 there is no FogFactor.
 inline constexpr const char* kFogFunctions = R"(
-uniform int uFogMode;        // 0 off, 1 linear, 2 exponential, 3 exponential squared
 uniform vec3 uFogParams;     // start, end, density
 uniform vec3 uFogColor;
 uniform vec3 uCameraPosition;
+#if FOG_MODE == 1
 float FogFactor(vec3 world) {
   float d = distance(world, uCameraPosition);
-  if (uFogMode == 1) {
-    return uFogParams.y <= uFogParams.x ? step(uFogParams.y, d)
-                                        : clamp((d - uFogParams.x) / (uFogParams.y - uFogParams.x), 0.0, 1.0);
-  }
-  if (uFogMode == 2) return 1.0 - exp(-uFogParams.z * d);
-  if (uFogMode == 3) { float x = uFogParams.z * d; return 1.0 - exp(-x * x); }
-  return 0.0;
+  return uFogParams.y <= uFogParams.x ? step(uFogParams.y, d)
+                                      : clamp((d - uFogParams.x) / (uFogParams.y - uFogParams.x), 0.0, 1.0);
 }
+#elif FOG_MODE == 2
+float FogFactor(vec3 world) { return 1.0 - exp(-uFogParams.z * distance(world, uCameraPosition)); }
+#elif FOG_MODE == 3
+float FogFactor(vec3 world) {
+  float x = uFogParams.z * distance(world, uCameraPosition);
+  return 1.0 - exp(-x * x);
+}
+#endif
 )";
 
+// LIT: diffuse light and ambient (else colour only); SHADOWS (with LIT): the
+// light's shadow map darkens the diffuse part; TEXTURED: the colour is multiplied
+// by uTexture (else it is the plain colour, as with a white texture).
 inline constexpr const char* kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -53,35 +65,46 @@ in vec4 vLightClip;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform sampler2D uTexture;
-uniform int uLit;
 uniform vec3 uLightDirection;  // the way the light travels
 uniform vec3 uLightColor;      // colour times intensity
 uniform vec3 uAmbient;
-uniform int uShadows;
 uniform float uShadowStrength;
 uniform highp sampler2DShadow uShadowMap;
+uniform float uShadowTexel;  // 1 / the map's size
 out vec4 fragColor;
+#if SHADOWS
 float Shadow() {
   vec3 p = vLightClip.xyz / vLightClip.w * 0.5 + 0.5;
   if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
-  float texel = 1.0 / float(textureSize(uShadowMap, 0).x);
+  float texel = uShadowTexel;
   float lit = 0.0;
   for (int y = -1; y <= 1; y += 2)
     for (int x = -1; x <= 1; x += 2)
       lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * texel * 0.5, p.z - 0.002));
   return lit * 0.25;
 }
+#endif
 void main() {
+#if TEXTURED
   vec4 base = uColor * texture(uTexture, vUv);
+#else
+  vec4 base = uColor;
+#endif
   vec3 color = base.rgb;
-  if (uLit == 1) {
-    vec3 n = normalize(vNormal);
-    float diffuse = max(dot(n, -uLightDirection), 0.0);
-    float shadow = (uShadows == 1 && diffuse > 0.0) ? mix(1.0, Shadow(), uShadowStrength) : 1.0;
-    color = base.rgb * (uAmbient + uLightColor * diffuse * shadow);
-  }
+#if LIT
+  vec3 n = normalize(vNormal);
+  float diffuse = max(dot(n, -uLightDirection), 0.0);
+#if SHADOWS
+  float shadow = diffuse > 0.0 ? mix(1.0, Shadow(), uShadowStrength) : 1.0;
+  color = base.rgb * (uAmbient + uLightColor * diffuse * shadow);
+#else
+  color = base.rgb * (uAmbient + uLightColor * diffuse);
+#endif
+#endif
   color += uEmission;
+#if FOG_MODE != 0
   color = mix(color, uFogColor, FogFactor(vWorld));
+#endif
   fragColor = vec4(color, base.a);
 }
 )";
@@ -93,9 +116,9 @@ uniform mat4 uLightViewProj;
 void main() { gl_Position = uLightViewProj * uModel * vec4(aPosition, 1.0); }
 )";
 
+// Depth only: the map has no colour to write.
 inline constexpr const char* kShadowFragment = R"(
-out vec4 fragColor;
-void main() { fragColor = vec4(1.0); }
+void main() {}
 )";
 
 // The sky: one triangle over the whole view, coloured by the view direction.
@@ -108,11 +131,11 @@ void main() {
 }
 )";
 
+// PANORAMA: mainTexture as an equirectangular picture (else the gradient).
 inline constexpr const char* kSkyFragment = R"(
 in vec2 vNdc;
 uniform mat4 uInverseViewProj;
 uniform vec3 uCameraPosition;
-uniform int uPanorama;
 uniform sampler2D uTexture;
 uniform vec4 uTint;
 uniform vec3 uTop;
@@ -122,20 +145,18 @@ out vec4 fragColor;
 void main() {
   vec4 far = uInverseViewProj * vec4(vNdc, 1.0, 1.0);
   vec3 dir = normalize(far.xyz / far.w - uCameraPosition);
-  vec3 color;
-  if (uPanorama == 1) {
-    float u = atan(dir.x, dir.z) / 6.2831853 + 0.5;
-    float v = asin(clamp(dir.y, -1.0, 1.0)) / 3.1415927 + 0.5;
-    // Wraps around in u but not over the poles in v; level 0 so the u seam
-    // behind the camera does not pick a tiny mip level.
-    float halfTexel = 0.5 / float(textureSize(uTexture, 0).y);
-    v = clamp(v, halfTexel, 1.0 - halfTexel);
-    color = textureLod(uTexture, vec2(u, v), 0.0).rgb * uTint.rgb;
-  } else if (dir.y >= 0.0) {
-    color = mix(uHorizon, uTop, pow(dir.y, 0.6));
-  } else {
-    color = mix(uHorizon, uBottom, pow(-dir.y, 0.6));
-  }
+#if PANORAMA
+  float u = atan(dir.x, dir.z) / 6.2831853 + 0.5;
+  float v = asin(clamp(dir.y, -1.0, 1.0)) / 3.1415927 + 0.5;
+  // Wraps around in u but not over the poles in v; level 0 so the u seam
+  // behind the camera does not pick a tiny mip level.
+  float halfTexel = 0.5 / float(textureSize(uTexture, 0).y);
+  v = clamp(v, halfTexel, 1.0 - halfTexel);
+  vec3 color = textureLod(uTexture, vec2(u, v), 0.0).rgb * uTint.rgb;
+#else
+  // Up to the top colour above the horizon, down to the bottom colour below it.
+  vec3 color = mix(uHorizon, dir.y >= 0.0 ? uTop : uBottom, pow(abs(dir.y), 0.6));
+#endif
   fragColor = vec4(color, 1.0);
 }
 )";
@@ -165,7 +186,10 @@ uniform vec4 uTint;
 out vec4 fragColor;
 void main() {
   vec4 c = vColor * uTint * texture(uTexture, vUv);
-  fragColor = vec4(mix(c.rgb, uFogColor, FogFactor(vWorld)), c.a);
+#if FOG_MODE != 0
+  c.rgb = mix(c.rgb, uFogColor, FogFactor(vWorld));
+#endif
+  fragColor = c;
 }
 )";
 

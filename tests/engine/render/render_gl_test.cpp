@@ -202,6 +202,30 @@ TEST(GlRenderer, FogTintsByDistance) {
   }
 }
 
+// Each fog mode, on a lit and an unlit surface, as the settings' own formula says.
+TEST(GlRenderer, EveryFogModeMatchesItsFormula) {
+  for (const FogMode mode : {FogMode::Linear, FogMode::Exponential, FogMode::ExponentialSquared}) {
+    for (const ShaderKind shader : {ShaderKind::Unlit, ShaderKind::Lit}) {
+      GlFixture f;
+      MeshRenderer* r = f.Add(PrimitiveType::Quad, {0, 0, 15.f}, {}, {30.f, 30.f, 1});
+      r->material().shader = shader;
+      // No light and no ambient: a lit surface shows its emission alone.
+      if (shader == ShaderKind::Lit) r->material().SetEmissionColor({1, 1, 1, 1});
+      RenderSettings& s = f.renderer->settings();
+      s.fog = true;
+      s.fogMode = mode;
+      s.fogStartDistance = 10.f;
+      s.fogEndDistance = 20.f;
+      s.fogDensity = 0.08f;
+      s.fogColor = Color{1, 0, 1, 1};
+      const float fog = s.FogFactor(15.f);
+      ExpectColor(f.Draw().ColorAt(32, 24), {1, 1 - fog, 1}, 0.02f,
+                  "mode " + std::to_string(static_cast<int>(mode)) +
+                      (shader == ShaderKind::Lit ? " lit" : " unlit"));
+    }
+  }
+}
+
 // Front faces draw, back faces are culled, also under a mirroring scale.
 TEST(GlRenderer, BackFacesAreCulled) {
   struct Case {
