@@ -293,10 +293,16 @@ void AssetsService::DownloadThenLoad(const std::shared_ptr<AssetRequest>& reques
 void AssetsService::LoadFromFile(const std::shared_ptr<AssetRequest>& request,
                                  const std::string& absolutePath, bool fromCache) {
   request->SetState(AssetRequestState::Loading);
-  if (fromCache) Touch(absolutePath);
-  if (auto texture = std::dynamic_pointer_cast<TextureRequest>(request)) {
+  // The service's access time is set after its own read: a read may move the file's access
+  // time on its own (relatime), and the service's clock is the one that counts.
+  auto read = [&]() -> std::optional<std::string> {
     std::optional<std::string> bytes =
         absolutePath.empty() ? std::nullopt : files_->ReadFile(absolutePath);
+    if (fromCache) Touch(absolutePath);
+    return bytes;
+  };
+  if (auto texture = std::dynamic_pointer_cast<TextureRequest>(request)) {
+    std::optional<std::string> bytes = read();
     std::string why;
     rampline::engine::TexturePtr decoded;
     if (bytes) {
@@ -316,8 +322,7 @@ void AssetsService::LoadFromFile(const std::shared_ptr<AssetRequest>& request,
     return;
   }
   if (auto bundle = std::dynamic_pointer_cast<BundleRequest>(request)) {
-    std::optional<std::string> bytes =
-        absolutePath.empty() ? std::nullopt : files_->ReadFile(absolutePath);
+    std::optional<std::string> bytes = read();
     auto load = std::make_shared<AssetBundleLoad>(bytes ? std::move(*bytes) : std::string());
     bundleLoads_.push_back({bundle, load});
     return;

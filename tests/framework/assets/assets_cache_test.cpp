@@ -159,6 +159,9 @@ TEST_F(AssetsCacheTest, StartRemovesUndefinedResourcesButKeepsConfiguredOnesWith
 TEST_F(AssetsCacheTest, TemporaryFilesStayWhileServedAndGoAfterTheRetention) {
   const std::string used = "Temp/" + TemporaryResourceName("https://x/used.png");
   const std::string idle = "Temp/" + TemporaryResourceName("https://x/idle.png");
+  // The service's clock runs behind the file system's, so a read that moves the access time
+  // by itself (relatime) after the service set it shows.
+  clock_.now -= std::chrono::seconds(10);
   const TimePoint start = clock_.now;
   {
     AssetsService& service = Start();
