@@ -56,6 +56,24 @@ function(rampline_library name)
   target_link_libraries(${name} PUBLIC rampline_options ${ARG_DEPS})
 endfunction()
 
+# rampline_test_executable(NAME LABEL SOURCES ... [DEPS ...]): one GoogleTest executable
+# registered with CTest under LABEL. A "threaded" one also joins rampline_tsan_targets, which
+# `make test-tsan` builds and runs under ThreadSanitizer.
+function(rampline_test_executable name label)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE rampline_options ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    RAMPLINE_CONTENT_DIR="${RAMPLINE_CONTENT_DIR}"
+    RAMPLINE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    RAMPLINE_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  include(GoogleTest)
+  gtest_discover_tests(${name} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60)
+  if(label STREQUAL "threaded" AND TARGET rampline_tsan_targets)
+    add_dependencies(rampline_tsan_targets ${name})
+  endif()
+endfunction()
+
 # rampline_test(NAME LABEL [DEPS ...]): one GoogleTest executable from the .cpp
 # files of the calling folder, registered with CTest under LABEL.
 function(rampline_test name label)
@@ -64,12 +82,5 @@ function(rampline_test name label)
   if(NOT sources)
     return()
   endif()
-  add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE rampline_options ${ARG_DEPS} GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE
-    RAMPLINE_CONTENT_DIR="${RAMPLINE_CONTENT_DIR}"
-    RAMPLINE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    RAMPLINE_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  include(GoogleTest)
-  gtest_discover_tests(${name} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60)
+  rampline_test_executable(${name} ${label} SOURCES ${sources} DEPS ${ARG_DEPS})
 endfunction()

@@ -29,7 +29,7 @@ TEST(CommandLine, GoodAndBadOptions) {
       {{"--screenshot-every", "60"}, false, "needs a value"},
       {{"--screenshot-every", "60", ""}, false, "non-empty"},
       {{"--headless", "--screenshot-every", "60", "shots"}, false, "--headless"},
-      {{"--promo-server", "http://127.0.0.1:8123"}, true, ""},
+      {{"--promo-server", "http://promo.test:8443"}, true, ""},
       {{"--promo-server", "file:///tmp/q"}, false, "http or https"},
       {{"--promo-server"}, false, "needs a value"},
   };

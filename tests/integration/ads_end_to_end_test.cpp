@@ -2,7 +2,6 @@
 // shows an interstitial with the sound off and its close brings the sound back and
 // restarts the pacing; the end screen's multiplier video pays, a cancelled one not.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -18,6 +17,7 @@
 #include "platform/Standins.h"
 #include "platform/TestAdNetwork.h"
 #include "sdk/Tovik.h"
+#include "support/UniqueTempDir.h"
 
 namespace rampline {
 namespace {
@@ -28,9 +28,7 @@ using platform::AdFormat;
 class AdsEndToEnd : public ::testing::Test {
  protected:
   void Start(const nlohmann::json& adNetwork) {
-    std::string pattern = (fs::temp_directory_path() / "rampline-ads-e2e-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    dir_ = rampline::testing::MakeUniqueTempDir("rampline-ads-e2e");
     std::ofstream(dir_ / "standins.json") << nlohmann::json{{"adNetwork", adNetwork}}.dump();
     cli::HostSettings settings;
     settings.headless = true;
@@ -44,11 +42,14 @@ class AdsEndToEnd : public ::testing::Test {
     platform::InstallStandins(host_->engine(), options);
     ASSERT_TRUE(host_->Boot({}));
     // The course scene, the provider started and both formats loaded.
-    ASSERT_TRUE(RunUntil([&] {
-      auto* n = engine().GetSystem<platform::TestAdNetwork>();
-      return Level() && sdk::Tovik::InitializationComplete() && n && n->interstitialLoaded() &&
-             n->rewardedAvailable();
-    }, 60 * 60)) << "the game with its adverts did not come up";
+    ASSERT_TRUE(RunUntil(
+        [&] {
+          auto* n = engine().GetSystem<platform::TestAdNetwork>();
+          return Level() && sdk::Tovik::InitializationComplete() && n && n->interstitialLoaded() &&
+                 n->rewardedAvailable();
+        },
+        60 * 60))
+        << "the game with its adverts did not come up";
   }
   void TearDown() override {
     host_.reset();
@@ -58,7 +59,9 @@ class AdsEndToEnd : public ::testing::Test {
 
   engine::Engine& engine() { return host_->engine(); }
   platform::TestAdNetwork& network() { return *engine().GetSystem<platform::TestAdNetwork>(); }
-  game::GameControllerScript* Level() { return engine().FindObjectOfType<game::GameControllerScript>(); }
+  game::GameControllerScript* Level() {
+    return engine().FindObjectOfType<game::GameControllerScript>();
+  }
   float Volume() { return engine::audio::AudioSystem::Of(engine())->globalVolume(); }
   bool RunUntil(const std::function<bool()>& done, int maxFrames) {
     for (int i = 0; i < maxFrames; ++i) {
@@ -93,7 +96,8 @@ TEST_F(AdsEndToEnd, MultiplierVideoPaysAndALostLevelShowsAnInterstitialInSilence
   ASSERT_TRUE(RunUntil([&] { return network().onScreen(); }, 60));
   EXPECT_EQ(Volume(), 0.f);
   ASSERT_TRUE(RunUntil([&] { return !network().onScreen(); }, 60 * 5));
-  ASSERT_TRUE(RunUntil([&] { return level->_totalReward != reward; }, 60 * 3)) << "the video did not pay";
+  ASSERT_TRUE(RunUntil([&] { return level->_totalReward != reward; }, 60 * 3))
+      << "the video did not pay";
   EXPECT_GT(level->_totalReward, reward);
   EXPECT_EQ(Volume(), 1.f);
 

@@ -1,7 +1,4 @@
-#include "platform/TestAdNetwork.h"
-
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -14,6 +11,8 @@
 #include "engine/EngineLog.h"
 #include "engine/ui/Ui.h"
 #include "platform/StandinSettings.h"
+#include "platform/TestAdNetwork.h"
+#include "support/UniqueTempDir.h"
 
 namespace rampline::platform {
 namespace {
@@ -53,7 +52,9 @@ class NetworkWorld {
  private:
   void Listen() {
     TestAdNetwork& n = *network_;
-    auto add = [this](const char* name) { return [this, name](auto&&...) { seen_.push_back(name); }; };
+    auto add = [this](const char* name) {
+      return [this, name](auto&&...) { seen_.push_back(name); };
+    };
     n.InterstitialReady.Subscribe(add("InterstitialReady"));
     n.InterstitialLoadFailed.Subscribe(add("InterstitialLoadFailed"));
     n.InterstitialOpened.Subscribe(add("InterstitialOpened"));
@@ -112,7 +113,8 @@ TEST(TestAdNetworkTest, LoadsBeforeInitWaitForIt) {
 TEST(TestAdNetworkTest, ScriptedLoadFailureThenSeededFill) {
   // The first load fails by script; a fill rate of 0 fails every other one, 1 fills.
   for (double fill : {0.0, 1.0}) {
-    NetworkWorld world(Settings({{"interstitial", {{"loadDelay", 0.0}, {"fillRate", fill}, {"outcomes", {"loadFail"}}}}}));
+    NetworkWorld world(Settings(
+        {{"interstitial", {{"loadDelay", 0.0}, {"fillRate", fill}, {"outcomes", {"loadFail"}}}}}));
     TestAdNetwork& n = world.network();
     n.Init("key");
     n.LoadInterstitial();
@@ -127,7 +129,8 @@ TEST(TestAdNetworkTest, ScriptedLoadFailureThenSeededFill) {
 
 TEST(TestAdNetworkTest, SameSeedSameFills) {
   auto fills = [](uint64_t seed) {
-    NetworkWorld world(Settings({{"seed", seed}, {"interstitial", {{"loadDelay", 0.0}, {"fillRate", 0.5}}}}));
+    NetworkWorld world(
+        Settings({{"seed", seed}, {"interstitial", {{"loadDelay", 0.0}, {"fillRate", 0.5}}}}));
     world.network().Init("key");
     std::string pattern;
     for (int i = 0; i < 24; ++i) {
@@ -147,8 +150,9 @@ TEST(TestAdNetworkTest, SameSeedSameFills) {
 }
 
 TEST(TestAdNetworkTest, HeadlessInterstitialOpensReportsRevenueAndClosesAfterItsCountdown) {
-  NetworkWorld world(Settings({{"interstitial", {{"loadDelay", 0.0}, {"duration", 2.0}, {"revenue", 0.25}}},
-                               {"rewarded", {{"loadDelay", 100.0}}}}));
+  NetworkWorld world(
+      Settings({{"interstitial", {{"loadDelay", 0.0}, {"duration", 2.0}, {"revenue", 0.25}}},
+                {"rewarded", {{"loadDelay", 100.0}}}}));
   TestAdNetwork& n = world.network();
   n.Init("key");
   n.LoadInterstitial();
@@ -159,7 +163,8 @@ TEST(TestAdNetworkTest, HeadlessInterstitialOpensReportsRevenueAndClosesAfterIts
   EXPECT_TRUE(n.onScreen());
   EXPECT_FALSE(n.IsInterstitialReady()) << "an advert is shown once";
   world.RunSeconds(1.5);
-  EXPECT_EQ(world.seen(), (std::vector<std::string>{"InterstitialOpened", "InterstitialShowSucceeded", "Impression"}));
+  EXPECT_EQ(world.seen(), (std::vector<std::string>{"InterstitialOpened",
+                                                    "InterstitialShowSucceeded", "Impression"}));
   EXPECT_DOUBLE_EQ(world.revenue, 0.25);
   world.RunSeconds(1.0);
   EXPECT_FALSE(n.onScreen());
@@ -167,7 +172,8 @@ TEST(TestAdNetworkTest, HeadlessInterstitialOpensReportsRevenueAndClosesAfterIts
 }
 
 TEST(TestAdNetworkTest, CappedPlacementAndNothingLoadedFailTheShow) {
-  NetworkWorld world(Settings({{"interstitial", {{"loadDelay", 0.0}, {"duration", 0.1}, {"capping", {{"P", 1}}}}}}));
+  NetworkWorld world(Settings(
+      {{"interstitial", {{"loadDelay", 0.0}, {"duration", 0.1}, {"capping", {{"P", 1}}}}}}));
   TestAdNetwork& n = world.network();
   n.Init("key");
   n.ShowInterstitial("P");  // nothing loaded
@@ -196,13 +202,20 @@ TEST(TestAdNetworkTest, RewardedOutcomesAsScripted) {
     bool rewarded_;
   };
   const Case cases[] = {
-      {"complete, reward before close", {{"outcomes", {"complete"}}}, {"RewardedOpened", "RewardedRewarded", "RewardedClosed"}, true},
+      {"complete, reward before close",
+       {{"outcomes", {"complete"}}},
+       {"RewardedOpened", "RewardedRewarded", "RewardedClosed"},
+       true},
       {"complete, reward after close",
        {{"outcomes", {"complete"}}, {"rewardTiming", "afterClose"}, {"rewardDelay", 0.5}},
-       {"RewardedOpened", "RewardedClosed", "RewardedRewarded"}, true},
+       {"RewardedOpened", "RewardedClosed", "RewardedRewarded"},
+       true},
       {"cancel", {{"outcomes", {"cancel"}}}, {"RewardedOpened", "RewardedClosed"}, false},
       {"show failure", {{"outcomes", {"showFail"}}}, {"RewardedShowFailed"}, false},
-      {"second close", {{"secondClose", true}}, {"RewardedOpened", "RewardedRewarded", "RewardedClosed", "RewardedClosed"}, true},
+      {"second close",
+       {{"secondClose", true}},
+       {"RewardedOpened", "RewardedRewarded", "RewardedClosed", "RewardedClosed"},
+       true},
   };
   for (const Case& c : cases) {
     nlohmann::json rewarded = c.rewarded;
@@ -218,7 +231,8 @@ TEST(TestAdNetworkTest, RewardedOutcomesAsScripted) {
     world.RunSeconds(3.0);
     std::vector<std::string> shown;
     for (const std::string& s : world.seen()) {
-      if (s.starts_with("Rewarded") && s != "RewardedAvailable" && s != "RewardedUnavailable") shown.push_back(s);
+      if (s.starts_with("Rewarded") && s != "RewardedAvailable" && s != "RewardedUnavailable")
+        shown.push_back(s);
     }
     EXPECT_EQ(shown, c.after) << c.name;
     EXPECT_EQ(world.Count("RewardedRewarded") == 1, c.rewarded_) << c.name;
@@ -228,7 +242,8 @@ TEST(TestAdNetworkTest, RewardedOutcomesAsScripted) {
 }
 
 TEST(TestAdNetworkTest, InAWindowTheAdvertWaitsForItsCloseButton) {
-  NetworkWorld world(Settings({{"autoClose", false}, {"rewarded", {{"loadDelay", 0.0}, {"duration", 2.0}}}}));
+  NetworkWorld world(
+      Settings({{"autoClose", false}, {"rewarded", {{"loadDelay", 0.0}, {"duration", 2.0}}}}));
   TestAdNetwork& n = world.network();
   n.Init("key");
   world.RunSeconds(0.1);
@@ -244,7 +259,8 @@ TEST(TestAdNetworkTest, InAWindowTheAdvertWaitsForItsCloseButton) {
   world.RunSeconds(0.1);
   EXPECT_FALSE(n.onScreen());
   EXPECT_EQ(world.Count("RewardedClosed"), 1);
-  EXPECT_FALSE(engine::ui::PressByPath(world.engine(), "TestAdNetwork/Advert/Close")) << "gone with the advert";
+  EXPECT_FALSE(engine::ui::PressByPath(world.engine(), "TestAdNetwork/Advert/Close"))
+      << "gone with the advert";
 }
 
 TEST(TestAdNetworkTest, ClosedBeforeTheCountdownEndsEarnsNothing) {
@@ -264,11 +280,15 @@ TEST(TestAdNetworkTest, MalformedSettingsKeepTheirDefaultsWithAWarning) {
   const int token = engine::EngineLog::Subscribe([&](const engine::LogEntry& e) {
     if (e.level == engine::LogLevel::Warning) warnings.push_back(e.message);
   });
-  const TestAdNetworkSettings s = TestAdNetworkSettings::FromJson(
-      {{"seed", -3},
-       {"interstitial", {{"fillRate", 2.0}, {"loadDelay", "soon"}, {"outcomes", {"complete", "explode"}}, {"capping", {{"P", -1}}}}},
-       {"rewarded", {{"rewardTiming", "whenever"}}},
-       {"banner", "big"}});
+  const TestAdNetworkSettings s =
+      TestAdNetworkSettings::FromJson({{"seed", -3},
+                                       {"interstitial",
+                                        {{"fillRate", 2.0},
+                                         {"loadDelay", "soon"},
+                                         {"outcomes", {"complete", "explode"}},
+                                         {"capping", {{"P", -1}}}}},
+                                       {"rewarded", {{"rewardTiming", "whenever"}}},
+                                       {"banner", "big"}});
   engine::EngineLog::Unsubscribe(token);
   const TestAdNetworkSettings defaults;
   EXPECT_EQ(s.seed, defaults.seed);
@@ -281,10 +301,9 @@ TEST(TestAdNetworkTest, MalformedSettingsKeepTheirDefaultsWithAWarning) {
 }
 
 TEST(TestAdNetworkTest, CallsAndCallbacksAreRecordedAsJsonLines) {
-  std::string dir = (std::filesystem::temp_directory_path() / "rampline-adnet-XXXXXX").string();
-  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  rampline::testing::UniqueTempDir dir("rampline-adnet");
   StandinOptions options;
-  options.dataDir = dir;
+  options.dataDir = dir.path();
   StandinSettings::Set(options, nlohmann::json::object());
   {
     NetworkWorld world(Settings({{"interstitial", {{"loadDelay", 0.0}}}}));
@@ -299,8 +318,8 @@ TEST(TestAdNetworkTest, CallsAndCallbacksAreRecordedAsJsonLines) {
     names.push_back(record["kind"].get<std::string>() + ":" + record["name"].get<std::string>());
   }
   StandinSettings::Set({}, nlohmann::json::object());
-  std::filesystem::remove_all(dir);
-  EXPECT_EQ(names, (std::vector<std::string>{"call:Init", "call:LoadInterstitial", "callback:InterstitialReady"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"call:Init", "call:LoadInterstitial",
+                                             "callback:InterstitialReady"}));
 }
 
 }  // namespace

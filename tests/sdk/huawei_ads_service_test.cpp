@@ -1,7 +1,4 @@
-#include "sdk/HuaweiAdsService.h"
-
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +11,8 @@
 #include "platform/NativeMessages.h"
 #include "platform/StandinSettings.h"
 #include "platform/TestAdNetwork.h"
+#include "sdk/HuaweiAdsService.h"
+#include "support/UniqueTempDir.h"
 
 namespace rampline::sdk {
 namespace {
@@ -23,9 +22,11 @@ using testing::AdWorld;
 // The provider on the plugin stand-in, on the test network of a fresh engine.
 class HuaweiWorld : public AdWorld {
  public:
-  explicit HuaweiWorld(const nlohmann::json& network, std::map<std::string, std::string> local = {}) {
+  explicit HuaweiWorld(const nlohmann::json& network,
+                       std::map<std::string, std::string> local = {}) {
     platform::InstallNativeMessages(engine());
-    network_ = &platform::TestAdNetwork::Install(engine(), platform::TestAdNetworkSettings::FromJson(network));
+    network_ = &platform::TestAdNetwork::Install(
+        engine(), platform::TestAdNetworkSettings::FromJson(network));
     platform::AlternativeAdsPlugin::Install();
     if (local.empty()) {
       local = {{"HUAWEI_ADS_INTERSTITIAL_ID", "int-unit"},
@@ -43,7 +44,8 @@ class HuaweiWorld : public AdWorld {
     service->VideoFailEvent.Subscribe(count("VideoFail"));
     service->VideoSuccessEvent.Subscribe(count("VideoSuccess"));
     service->BannerShowEvent.Subscribe(count("BannerShow"));
-    service->InterstitialDisplayEvent.Subscribe([this](const std::string& p) { displayed.push_back(p); });
+    service->InterstitialDisplayEvent.Subscribe(
+        [this](const std::string& p) { displayed.push_back(p); });
     service->VideoDisplayEvent.Subscribe([this](const std::string& p) { displayed.push_back(p); });
   }
   ~HuaweiWorld() { service.reset(); }
@@ -60,14 +62,15 @@ class HuaweiWorld : public AdWorld {
 TEST(HuaweiAdsServiceTest, InitializeCallsThePluginInOrderWithItsTestMode) {
   for (const auto& [text, testMode] : std::vector<std::pair<std::string, bool>>{
            {"TRUE", true}, {"true", true}, {"yes", false}, {"", false}}) {
-    std::string dir = (std::filesystem::temp_directory_path() / "rampline-huawei-XXXXXX").string();
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    rampline::testing::UniqueTempDir dir("rampline-huawei");
     platform::StandinOptions options;
-    options.dataDir = dir;
+    options.dataDir = dir.path();
     platform::StandinSettings::Set(options, nlohmann::json::object());
     {
-      HuaweiWorld world({}, {{"HUAWEI_ADS_INTERSTITIAL_ID", "i"}, {"HUAWEI_ADS_VIDEO_ID", "v"},
-                             {"HUAWEI_ADS_BANNER_ID", "b"}, {"HUAWEI_ADS_TEST_MODE", text}});
+      HuaweiWorld world({}, {{"HUAWEI_ADS_INTERSTITIAL_ID", "i"},
+                             {"HUAWEI_ADS_VIDEO_ID", "v"},
+                             {"HUAWEI_ADS_BANNER_ID", "b"},
+                             {"HUAWEI_ADS_TEST_MODE", text}});
       world.service->SetConsent(true);
       world.service->Initialize(false);
       EXPECT_EQ(world.network().metaData().at("test_mode"), testMode ? "true" : "false") << text;
@@ -81,7 +84,6 @@ TEST(HuaweiAdsServiceTest, InitializeCallsThePluginInOrderWithItsTestMode) {
       if (record["kind"] == "call") calls.push_back(record["name"]);
     }
     platform::StandinSettings::Set({}, nlohmann::json::object());
-    std::filesystem::remove_all(dir);
     ASSERT_GE(calls.size(), 3u) << text;
     EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 3),
               (std::vector<std::string>{"Init", "SetMetaData", "SetConsent"}))
@@ -130,7 +132,7 @@ TEST(HuaweiAdsServiceTest, ShowingWithNothingLoadedStartsALoadWithoutAnEvent) {
 
 TEST(HuaweiAdsServiceTest, DisplaysReportTheUnitIdentifierAsPlacement) {
   HuaweiWorld world(nlohmann::json({{"interstitial", {{"loadDelay", 0.0}, {"duration", 0.5}}},
-                     {"rewarded", {{"loadDelay", 0.0}, {"duration", 0.5}}}}));
+                                    {"rewarded", {{"loadDelay", 0.0}, {"duration", 0.5}}}}));
   world.service->Initialize(true);
   world.Seconds(1.0);
   ASSERT_TRUE(world.service->IsInterstitialReady("DefaultInterstitial"));

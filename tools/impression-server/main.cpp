@@ -6,17 +6,14 @@
 //
 //   impression-server [--port N] [--answer ok|error|status:CODE] [--delay SECONDS]
 //                     [--log FILE]
-#include <httplib.h>
-
 #include <chrono>
-#include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <mutex>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 
-#include <nlohmann/json.hpp>
+#include "common/LoopbackServer.h"
+#include "common/ToolOptions.h"
 
 namespace {
 
@@ -38,26 +35,22 @@ int Usage(const std::string& problem) {
 
 int main(int argc, char** argv) {
   Options options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (i + 1 >= argc) return Usage("missing value after " + arg);
-    const std::string value = argv[++i];
-    try {
-      if (arg == "--port") {
-        options.port = std::stoi(value);
-      } else if (arg == "--answer") {
-        options.answer = value;
-      } else if (arg == "--delay") {
-        options.delaySeconds = std::stod(value);
-      } else if (arg == "--log") {
-        options.logFile = value;
-      } else {
-        return Usage("unknown option " + arg);
-      }
-    } catch (const std::exception&) {
-      return Usage("bad value for " + arg + ": " + value);
-    }
-  }
+  const std::string problem = rampline::tools::ReadOptionPairs(
+      argc, argv, 1, [&](const std::string& name, const std::string& value) {
+        if (name == "--port") {
+          options.port = std::stoi(value);
+        } else if (name == "--answer") {
+          options.answer = value;
+        } else if (name == "--delay") {
+          options.delaySeconds = std::stod(value);
+        } else if (name == "--log") {
+          options.logFile = value;
+        } else {
+          return false;
+        }
+        return true;
+      });
+  if (!problem.empty()) return Usage(problem);
   int forcedStatus = 0;
   if (options.answer.rfind("status:", 0) == 0) {
     try {
@@ -69,12 +62,8 @@ int main(int argc, char** argv) {
     return Usage("unknown answer " + options.answer);
   }
 
-  std::mutex logMutex;
-  std::ofstream log;
-  if (!options.logFile.empty()) {
-    log.open(options.logFile, std::ios::app);
-    if (!log) return Usage("cannot open log file " + options.logFile);
-  }
+  rampline::tools::JsonLineLog log;
+  if (!log.Open(options.logFile)) return Usage("cannot open log file " + options.logFile);
 
   httplib::Server server;
   auto handle = [&](const httplib::Request& request, httplib::Response& response) {
@@ -88,10 +77,7 @@ int main(int argc, char** argv) {
     } catch (const nlohmann::json::exception&) {
       line["unreadable"] = request.body.size();
     }
-    if (log.is_open()) {
-      std::lock_guard<std::mutex> lock(logMutex);
-      log << line.dump() << '\n' << std::flush;
-    }
+    log.Write(line);
     if (forcedStatus != 0) {
       response.status = forcedStatus;
       response.set_content("refused", "text/plain");
@@ -104,13 +90,8 @@ int main(int argc, char** argv) {
   server.Post("/send-data/ironsource/v1", handle);
   server.Post("/send-data/v1", handle);
 
-  const int port = options.port == 0 ? server.bind_to_any_port("127.0.0.1")
-                                     : (server.bind_to_port("127.0.0.1", options.port)
-                                            ? options.port
-                                            : -1);
+  const int port = rampline::tools::BindLoopback(server, options.port);
   if (port < 0) return Usage("cannot bind 127.0.0.1:" + std::to_string(options.port));
-  std::printf("listening on http://127.0.0.1:%d\n", port);
-  std::fflush(stdout);
-  server.listen_after_bind();
+  rampline::tools::AnnounceAndListen(server, rampline::tools::LoopbackAddress(port));
   return 0;
 }

@@ -14,20 +14,19 @@
 // later ones are answered normally; "slow" waits --delay seconds (default 5) first,
 // "truncated" announces more bytes than it sends. POST /control/queue-answer?mode=M&times=N
 // changes the answer while the server runs.
-#include <httplib.h>
-
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <thread>
 
-#include <nlohmann/json.hpp>
+#include "common/LoopbackServer.h"
+#include "common/ToolOptions.h"
 
 namespace {
 
@@ -90,41 +89,34 @@ bool SafeName(const std::string& name) {
 
 int main(int argc, char** argv) {
   Options options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (i + 1 >= argc) return Usage("missing value after " + arg);
-    const std::string value = argv[++i];
-    try {
-      if (arg == "--port") {
-        options.port = std::stoi(value);
-      } else if (arg == "--root") {
-        options.root = value;
-      } else if (arg == "--log") {
-        options.logFile = value;
-      } else if (arg == "--store") {
-        options.storePrefix = value;
-      } else if (arg == "--queue-answer") {
-        options.queueAnswer = value;
-      } else if (arg == "--times") {
-        options.times = std::stoi(value);
-      } else if (arg == "--delay") {
-        options.delaySeconds = std::stod(value);
-      } else {
-        return Usage("unknown option " + arg);
-      }
-    } catch (const std::exception&) {
-      return Usage("bad value for " + arg + ": " + value);
-    }
-  }
+  const std::string problem = rampline::tools::ReadOptionPairs(
+      argc, argv, 1, [&](const std::string& name, const std::string& value) {
+        if (name == "--port") {
+          options.port = std::stoi(value);
+        } else if (name == "--root") {
+          options.root = value;
+        } else if (name == "--log") {
+          options.logFile = value;
+        } else if (name == "--store") {
+          options.storePrefix = value;
+        } else if (name == "--queue-answer") {
+          options.queueAnswer = value;
+        } else if (name == "--times") {
+          options.times = std::stoi(value);
+        } else if (name == "--delay") {
+          options.delaySeconds = std::stod(value);
+        } else {
+          return false;
+        }
+        return true;
+      });
+  if (!problem.empty()) return Usage(problem);
   if (options.root.empty()) return Usage("--root is required");
   if (!KnownAnswer(options.queueAnswer)) return Usage("unknown answer " + options.queueAnswer);
 
-  std::mutex mutex;  // guards the log and the answer mode
-  std::ofstream log;
-  if (!options.logFile.empty()) {
-    log.open(options.logFile, std::ios::app);
-    if (!log) return Usage("cannot open log file " + options.logFile);
-  }
+  rampline::tools::JsonLineLog log;
+  if (!log.Open(options.logFile)) return Usage("cannot open log file " + options.logFile);
+  std::mutex mutex;  // guards the answer mode
   std::string answerMode = options.queueAnswer;
   int answerTimes = options.times;
   std::string selfAddress;
@@ -141,8 +133,7 @@ int main(int argc, char** argv) {
         line["unreadableBody"] = request.body.size();
       }
     }
-    std::lock_guard lock(mutex);
-    if (log.is_open()) log << line.dump() << '\n' << std::flush;
+    log.Write(line);
   };
 
   httplib::Server server;
@@ -192,58 +183,53 @@ int main(int argc, char** argv) {
     response.set_content("{}", "application/json");
     record(request, 200);
   });
-  server.Post("/control/queue-answer",
-              [&](const httplib::Request& request, httplib::Response& response) {
-                const std::string mode = request.get_param_value("mode");
-                if (!KnownAnswer(mode)) {
-                  response.status = 400;
-                  return;
-                }
-                std::lock_guard lock(mutex);
-                answerMode = mode;
-                answerTimes = request.has_param("times")
-                                  ? std::atoi(request.get_param_value("times").c_str())
-                                  : -1;
-              });
-  server.Get(R"(/creatives/([^/]+))", [&](const httplib::Request& request,
-                                          httplib::Response& response) {
-    const std::string name = request.matches[1];
-    bool found = false;
-    std::string bytes;
-    if (SafeName(name)) bytes = ReadFile(fs::path(options.root) / "creatives" / name, found);
-    if (!found) {
-      response.status = 404;
-    } else {
-      response.status = 200;
-      response.set_content(bytes, ContentType(name));
-    }
-    record(request, response.status);
-  });
+  server.Post(
+      "/control/queue-answer", [&](const httplib::Request& request, httplib::Response& response) {
+        const std::string mode = request.get_param_value("mode");
+        if (!KnownAnswer(mode)) {
+          response.status = 400;
+          return;
+        }
+        std::lock_guard lock(mutex);
+        answerMode = mode;
+        answerTimes =
+            request.has_param("times") ? std::atoi(request.get_param_value("times").c_str()) : -1;
+      });
+  server.Get(R"(/creatives/([^/]+))",
+             [&](const httplib::Request& request, httplib::Response& response) {
+               const std::string name = request.matches[1];
+               bool found = false;
+               std::string bytes;
+               if (SafeName(name))
+                 bytes = ReadFile(fs::path(options.root) / "creatives" / name, found);
+               if (!found) {
+                 response.status = 404;
+               } else {
+                 response.status = 200;
+                 response.set_content(bytes, ContentType(name));
+               }
+               record(request, response.status);
+             });
   server.Get(R"(/track/impression/([^/]+))",
              [&](const httplib::Request& request, httplib::Response& response) {
                response.set_content("ok", "text/plain");
                record(request, 200);
              });
-  server.Get(R"(/track/click/([^/]+))", [&](const httplib::Request& request,
-                                            httplib::Response& response) {
-    const std::string id = request.matches[1];
-    if (!SafeName(id)) {
-      response.status = 400;
-    } else {
-      response.status = 302;
-      response.set_header("Location", options.storePrefix + id);
-    }
-    record(request, response.status);
-  });
+  server.Get(R"(/track/click/([^/]+))",
+             [&](const httplib::Request& request, httplib::Response& response) {
+               const std::string id = request.matches[1];
+               if (!SafeName(id)) {
+                 response.status = 400;
+               } else {
+                 response.status = 302;
+                 response.set_header("Location", options.storePrefix + id);
+               }
+               record(request, response.status);
+             });
 
-  const int port = options.port == 0 ? server.bind_to_any_port("127.0.0.1")
-                                     : (server.bind_to_port("127.0.0.1", options.port)
-                                            ? options.port
-                                            : -1);
+  const int port = rampline::tools::BindLoopback(server, options.port);
   if (port < 0) return Usage("cannot bind 127.0.0.1:" + std::to_string(options.port));
-  selfAddress = "http://127.0.0.1:" + std::to_string(port);
-  std::printf("listening on %s\n", selfAddress.c_str());
-  std::fflush(stdout);
-  server.listen_after_bind();
+  selfAddress = rampline::tools::LoopbackAddress(port);
+  rampline::tools::AnnounceAndListen(server, selfAddress);
   return 0;
 }

@@ -12,16 +12,18 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include <stb_image_write.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-#include <stb_image_write.h>
+#include "common/ToolOptions.h"
 
 namespace {
 
@@ -31,8 +33,7 @@ int Usage(const std::string& problem) {
   return 2;
 }
 
-bool WritePacket(AVFormatContext* format, AVCodecContext* codec, AVStream* stream,
-                 AVFrame* frame) {
+bool WritePacket(AVFormatContext* format, AVCodecContext* codec, AVStream* stream, AVFrame* frame) {
   if (avcodec_send_frame(codec, frame) < 0) return false;
   AVPacket* packet = av_packet_alloc();
   while (avcodec_receive_packet(codec, packet) == 0) {
@@ -125,7 +126,8 @@ bool WriteBanner(const std::string& path, int app, int width, int height) {
 bool WriteHostPage(const std::filesystem::path& path, bool video) {
   std::ofstream out(path);
   out << "<!doctype html>\n<html><body style=\"margin:0;background:#000\">\n"
-      << (video ? "<video autoplay muted loop playsinline style=\"width:100%\" src=\"$asset_path_0$\"></video>\n"
+      << (video ? "<video autoplay muted loop playsinline style=\"width:100%\" "
+                  "src=\"$asset_path_0$\"></video>\n"
                 : "<img style=\"width:100%\" src=\"$asset_path_0$\">\n")
       << "</body></html>\n";
   return static_cast<bool>(out);
@@ -139,24 +141,20 @@ int main(int argc, char** argv) {
   int apps = 3;
   double seconds = 2;
   int size = 256;
-  for (int i = 2; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (i + 1 >= argc) return Usage("missing value after " + arg);
-    const std::string value = argv[++i];
-    try {
-      if (arg == "--apps") {
-        apps = std::stoi(value);
-      } else if (arg == "--seconds") {
-        seconds = std::stod(value);
-      } else if (arg == "--size") {
-        size = std::stoi(value);
-      } else {
-        return Usage("unknown option " + arg);
-      }
-    } catch (const std::exception&) {
-      return Usage("bad value for " + arg + ": " + value);
-    }
-  }
+  const std::string problem = rampline::tools::ReadOptionPairs(
+      argc, argv, 2, [&](const std::string& name, const std::string& value) {
+        if (name == "--apps") {
+          apps = std::stoi(value);
+        } else if (name == "--seconds") {
+          seconds = std::stod(value);
+        } else if (name == "--size") {
+          size = std::stoi(value);
+        } else {
+          return false;
+        }
+        return true;
+      });
+  if (!problem.empty()) return Usage(problem);
   if (apps < 1 || seconds <= 0 || size < 16 || size % 2 != 0) return Usage("bad sizes");
   std::filesystem::create_directories(dir / "creatives");
   if (!WriteHostPage(dir / "creatives" / "banner.html", false) ||
@@ -194,15 +192,13 @@ int main(int argc, char** argv) {
     squares.push_back(with({{"video", "{{server}}/creatives/" + file}}));
     banners.push_back(with({{"standard", "{{server}}/creatives/" + banner},
                             {"ipad", "{{server}}/creatives/" + wideBanner}}));
-    pages.push_back(with({{"html", "{{server}}/creatives/page.html"},
-                          {"video", "{{server}}/creatives/" + file}}));
+    pages.push_back(with(
+        {{"html", "{{server}}/creatives/page.html"}, {"video", "{{server}}/creatives/" + file}}));
   }
-  nlohmann::json queue = {{"app", "com.rampline.carstunt"},
-                          {"ad_units",
-                           {{"video", squares},
-                            {"banner", banners},
-                            {"interstitial", pages},
-                            {"rewarded", pages}}}};
+  nlohmann::json queue = {
+      {"app", "com.rampline.carstunt"},
+      {"ad_units",
+       {{"video", squares}, {"banner", banners}, {"interstitial", pages}, {"rewarded", pages}}}};
   std::ofstream(dir / "queue.json") << queue.dump(2) << "\n";
   std::printf("wrote %d creatives and queue.json under %s\n", apps, dir.string().c_str());
   return 0;

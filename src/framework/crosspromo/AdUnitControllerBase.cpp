@@ -31,6 +31,26 @@ std::shared_ptr<AdQueue> AdUnitControllerBase::GetQueue(const std::string& place
   return it == queues->end() ? nullptr : it->second;
 }
 
+AdDataPtr AdUnitControllerBase::NextReadyElement(const std::string& placement,
+                                                 bool requireHostContent) const {
+  if (!IsAvailable()) return nullptr;
+  auto queue = GetQueue(placement);
+  return queue ? queue->GetNextReadyQueueElement(requireHostContent, true) : nullptr;
+}
+
+DisplayedAdInfo AdUnitControllerBase::DisplayedAdInfoFor(const AdData& element,
+                                                         const std::string& placement) {
+  DisplayedAdInfo info;
+  info.placementIdentifier = placement;
+  info.creationId = element.creationId;
+  info.promotedAppId = element.internalIdentifier;
+  info.promotedAppName = element.name;
+  info.clickTrackingUrl = element.clickUrl;
+  info.impressionTrackingUrl = element.impressionUrl;
+  info.promotedMediaType = element.mediaType;
+  return info;
+}
+
 void AdUnitControllerBase::SetWaterfallsData(const std::vector<WaterfallEntry>& entries) {
   const std::string unit = AdUnitName(SupportedAdUnit());
   Log::InfoFormat("[CP] Received waterfalls for {0}. Entries: {1}", unit, entries.size());
@@ -71,9 +91,7 @@ void AdUnitControllerBase::SetWaterfallsData(const std::vector<WaterfallEntry>& 
 }
 
 bool AdUnitControllerBase::IsAdAvailableForPlacement(const std::string& placement) {
-  if (!IsAvailable()) return false;
-  auto queue = GetQueue(placement);
-  return queue && queue->GetNextReadyQueueElement(false, true) != nullptr;
+  return NextReadyElement(placement, false) != nullptr;
 }
 
 void AdUnitControllerBase::AdvanceQueue(const std::string& placement) {

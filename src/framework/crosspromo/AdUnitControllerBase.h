@@ -40,6 +40,13 @@ class AdUnitControllerBase : public IAdUnitController {
   std::shared_ptr<AdQueue> GetQueue(const std::string& placement) const;
   std::shared_ptr<const QueueMap> placementQueues() const;
 
+ protected:
+  // What making an advert starts from: the placement's next ready element (the queue is not
+  // advanced), or null while the unit is unavailable or has no queue for the placement.
+  AdDataPtr NextReadyElement(const std::string& placement, bool requireHostContent) const;
+  // What an advert made from `element` for `placement` reports with its impressions and clicks.
+  static DisplayedAdInfo DisplayedAdInfoFor(const AdData& element, const std::string& placement);
+
  private:
   mutable std::mutex mutex_;
   Context context_;

@@ -7,31 +7,26 @@ namespace Talvane::CrossPromo {
 
 std::shared_ptr<AdUnitControllerBase> CreateDefaultAdUnitController(AdUnit unit) {
   switch (unit) {
-    case AdUnit::EmbeddedSquare: return std::make_shared<EmbeddedSquareController>();
-    case AdUnit::Banner: return std::make_shared<BannerController>();
-    case AdUnit::Interstitial: return std::make_shared<InterstitialController>();
-    case AdUnit::Rewarded: return std::make_shared<RewardedController>();
+    case AdUnit::EmbeddedSquare:
+      return std::make_shared<EmbeddedSquareController>();
+    case AdUnit::Banner:
+      return std::make_shared<BannerController>();
+    case AdUnit::Interstitial:
+      return std::make_shared<InterstitialController>();
+    case AdUnit::Rewarded:
+      return std::make_shared<RewardedController>();
   }
   return nullptr;
 }
 
 std::shared_ptr<IAd> EmbeddedSquareController::GetAdForPlacement(const std::string& placement) {
-  if (!IsAvailable()) return nullptr;
-  auto queue = GetQueue(placement);
-  if (!queue) return nullptr;
-  AdDataPtr element = queue->GetNextReadyQueueElement(false, true);
+  // The square needs only its video.
+  AdDataPtr element = NextReadyElement(placement, false);
   if (!element) return nullptr;
   auto square = std::make_shared<EmbeddedSquare>(context().service);
   square->assetUrl = element->localContentAssetUrl();
   square->isVideo = true;
-  DisplayedAdInfo& info = square->currentlyDisplayedAdInfo;
-  info.placementIdentifier = placement;
-  info.creationId = element->creationId;
-  info.promotedAppId = element->internalIdentifier;
-  info.promotedAppName = element->name;
-  info.clickTrackingUrl = element->clickUrl;
-  info.impressionTrackingUrl = element->impressionUrl;
-  info.promotedMediaType = element->mediaType;
+  square->currentlyDisplayedAdInfo = DisplayedAdInfoFor(*element, placement);
   return square;
 }
 

@@ -8,22 +8,13 @@ namespace Talvane::CrossPromo {
 
 template <class Ad>
 std::shared_ptr<IAd> WebViewAdController<Ad>::GetAdForPlacement(const std::string& placement) {
-  if (!IsAvailable()) return nullptr;
-  auto queue = GetQueue(placement);
-  if (!queue) return nullptr;
-  AdDataPtr element = queue->GetNextReadyQueueElement(true, true);
+  // A web view needs its host page besides the creative.
+  AdDataPtr element = NextReadyElement(placement, true);
   if (!element) return nullptr;
   auto ad = std::make_shared<Ad>(context().service);
   ad->localHostAssetUrl = element->localHostAssetUrl();
   ad->localContentAssetUrl = element->localContentAssetUrl();
-  DisplayedAdInfo& info = ad->currentlyDisplayedAdInfo;
-  info.placementIdentifier = placement;
-  info.creationId = element->creationId;
-  info.promotedAppId = element->internalIdentifier;
-  info.promotedAppName = element->name;
-  info.clickTrackingUrl = element->clickUrl;
-  info.impressionTrackingUrl = element->impressionUrl;
-  info.promotedMediaType = element->mediaType;
+  ad->currentlyDisplayedAdInfo = DisplayedAdInfoFor(*element, placement);
   std::lock_guard lock(adsMutex_);
   ads_[ad->identifier] = ad;
   return ad;
@@ -52,16 +43,16 @@ void BannerController::Initialize() {
   GetSupportedBannerSize();
   ConnectWebViewEvents();
   // Null without a running engine: then no native event can reach the controller either.
-  if (auto* proxy =
-          Utility::NativeProxyUtility::GetOrAddNativeProxy<BannerCommunication>(BannerCommunication::kName)) {
+  if (auto* proxy = Utility::NativeProxyUtility::GetOrAddNativeProxy<BannerCommunication>(
+          BannerCommunication::kName)) {
     proxy->controller = this;
   }
 }
 
 void BannerController::Deinitialize() {
   controller = nullptr;
-  if (auto* proxy =
-          Utility::NativeProxyUtility::GetNativeProxy<BannerCommunication>(BannerCommunication::kName)) {
+  if (auto* proxy = Utility::NativeProxyUtility::GetNativeProxy<BannerCommunication>(
+          BannerCommunication::kName)) {
     proxy->controller = nullptr;
   }
   Utility::NativeProxyUtility::RemoveNativeProxy<BannerCommunication>(BannerCommunication::kName);

@@ -26,6 +26,7 @@
 #include "framework/core/FileUtility.h"
 #include "framework/core/JsonSerialization.h"
 #include "framework/core/ThreadUtility.h"
+#include "support/LogCapture.h"
 
 namespace Talvane::Assets::testing {
 
@@ -33,25 +34,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using TimePoint = std::chrono::system_clock::time_point;
 
-// Every engine log line written while it lives.
-class LogCapture {
- public:
-  LogCapture() {
-    token_ = rampline::engine::EngineLog::Subscribe(
-        [this](const rampline::engine::LogEntry& entry) { lines_.push_back(entry.message); });
-  }
-  ~LogCapture() { rampline::engine::EngineLog::Unsubscribe(token_); }
-  int Count(std::string_view fragment) const {
-    int n = 0;
-    for (const auto& line : lines_) n += line.find(fragment) != std::string::npos;
-    return n;
-  }
-  const std::vector<std::string>& lines() const { return lines_; }
-
- private:
-  int token_ = 0;
-  std::vector<std::string> lines_;
-};
+using rampline::testing::LogCapture;
 
 // A directory of the test's own (mkdtemp), set as the persistent data and streaming
 // assets directories, removed afterwards.

@@ -13,6 +13,7 @@
 #include "framework/crosspromo/RedirectAndOpenStoreClickTarget.h"
 #include "platform/UrlOpener.h"
 #include "promo_server_support.h"
+#include "support/RefusedAddress.h"
 
 namespace Talvane::CrossPromo {
 namespace {
@@ -41,11 +42,12 @@ struct OpenerScope {
 class RedirectServer {
  public:
   RedirectServer() {
-    server_.Get(R"(/r/(\d+))", [this](const httplib::Request& request, httplib::Response& response) {
-      ++hits;
-      response.status = std::stoi(request.matches[1]);
-      response.set_header("Location", request.get_param_value("to"));
-    });
+    server_.Get(R"(/r/(\d+))",
+                [this](const httplib::Request& request, httplib::Response& response) {
+                  ++hits;
+                  response.status = std::stoi(request.matches[1]);
+                  response.set_header("Location", request.get_param_value("to"));
+                });
     server_.Get("/fail", [this](const httplib::Request&, httplib::Response& response) {
       ++hits;
       response.status = 500;
@@ -108,8 +110,7 @@ TEST(RedirectAndOpenStoreClickTargetTest, EveryRedirectStatusOpensItsTarget) {
   for (const char* status : {"301", "302", "303", "307", "308"}) {
     SCOPED_TRACE(status);
     opener.opened.clear();
-    EXPECT_EQ(RunClick(target, server.Url(std::string("/r/") + status + "?to=" +
-                                          Encode(play))),
+    EXPECT_EQ(RunClick(target, server.Url(std::string("/r/") + status + "?to=" + Encode(play))),
               true);
     EXPECT_EQ(opener.opened, std::vector<std::string>{"market://details?id=com.v.one&ref=cp"});
   }
@@ -133,7 +134,7 @@ TEST(RedirectAndOpenStoreClickTargetTest, RefusedOrInvalidAddressesAreNotHandled
   EXPECT_EQ(RunClick(target, "file:///etc/passwd"), false);
   // A server-given address the platform refuses (no shell, no other scheme).
   EXPECT_EQ(RunClick(target, server.Url("/r/302?to=javascript:alert(1)")), false);
-  EXPECT_EQ(RunClick(target, "http://127.0.0.1:1/closed"), false);
+  EXPECT_EQ(RunClick(target, rampline::testing::RefusedLoopbackAddress() + "/closed"), false);
   EXPECT_TRUE(opener.opened.empty());
 
   DefaultClickTarget fallback;
@@ -152,8 +153,8 @@ TEST(DefaultImpressionTargetTest, ThreeAttemptsThenNotHandled) {
     int hits;
     int warnings;
   };
-  for (const Case& c : {Case{server.Url("/fail"), false, 3, 3}, Case{server.Url("/page"), true, 1, 0},
-                        Case{"", false, 0, 0}}) {
+  for (const Case& c : {Case{server.Url("/fail"), false, 3, 3},
+                        Case{server.Url("/page"), true, 1, 0}, Case{"", false, 0, 0}}) {
     SCOPED_TRACE(c.url);
     LogCapture log;
     server.hits = 0;

@@ -17,21 +17,7 @@ namespace {
 
 using namespace testing;
 
-// Hands the controllers to the test, which plays the server.
-class TestWaterfallsSource : public IWaterfallsSource {
- public:
-  static inline GetAdController lastGetAdController;
-  static inline int initialized = 0;
-  void Initialize(GetAdController getAdController) override {
-    lastGetAdController = std::move(getAdController);
-    ++initialized;
-  }
-  void Deinitialize() override { lastGetAdController = {}; }
-  void GetSkAdNetworkSignatureAsync(const std::string&, AdUnit, std::uint16_t,
-                                    SignatureCallback done) override {
-    done(nullptr);
-  }
-};
+using TestWaterfallsSource = HandOverWaterfallsSource;
 
 // Registered under a name that is a type but not a waterfall source.
 class NotASource {};
@@ -44,7 +30,8 @@ std::shared_ptr<Config> ConfigWith(const std::string& crossPromoNode) {
 struct ServiceWorld {
   ManualDownloader downloader;
   std::shared_ptr<CrossPromoService> service = std::make_shared<CrossPromoService>();
-  std::shared_ptr<PlainController> squares = std::make_shared<PlainController>(AdUnit::EmbeddedSquare);
+  std::shared_ptr<PlainController> squares =
+      std::make_shared<PlainController>(AdUnit::EmbeddedSquare);
 
   explicit ServiceWorld(const std::string& node) {
     ReflectionUtility::Register<TestWaterfallsSource, IWaterfallsSource>();
@@ -91,8 +78,8 @@ TEST(CrossPromoServiceTest, WaterfallReachesTheControllerAndPrewarmsItsDepth) {
   ServiceWorld world(kSourceNode);
   world.service->Initialize();
   ASSERT_TRUE(world.service->IsInitialized());
-  ASSERT_TRUE(TestWaterfallsSource::lastGetAdController);
-  auto controller = TestWaterfallsSource::lastGetAdController(AdUnit::EmbeddedSquare);
+  ASSERT_TRUE(TestWaterfallsSource::getAdController);
+  auto controller = TestWaterfallsSource::getAdController(AdUnit::EmbeddedSquare);
   ASSERT_EQ(controller, world.squares);
   EXPECT_FALSE(controller->IsAvailable());
   controller->SetWaterfallsData({Entry("a"), Entry("b"), Entry("c")});
@@ -114,7 +101,7 @@ TEST(CrossPromoServiceTest, WaterfallReachesTheControllerAndPrewarmsItsDepth) {
   EXPECT_EQ(world.downloader.started.back(), VideoOf("c"));
   world.service->Deinitialize();
   EXPECT_FALSE(world.service->IsInitialized());
-  EXPECT_FALSE(TestWaterfallsSource::lastGetAdController);
+  EXPECT_FALSE(TestWaterfallsSource::getAdController);
 }
 
 TEST(CrossPromoServiceTest, ImpressionTargetsRunByPriorityUntilOneHandles) {

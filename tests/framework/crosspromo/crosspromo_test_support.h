@@ -1,7 +1,7 @@
 #pragma once
 // Small worlds for the cross-promotion tests: a downloader the test completes by hand,
-// log capture, waterfall entries, a controller of the base's behaviour, and targets
-// that answer as told.
+// log capture, a waterfall source the test plays, waterfall entries, a controller of the base's
+// behaviour, and targets that answer as told.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,32 +16,27 @@
 #include "framework/crosspromo/AdUnitControllerBase.h"
 #include "framework/crosspromo/AssetsDownloadManager.h"
 #include "framework/crosspromo/IAdTargets.h"
+#include "framework/crosspromo/IWaterfallsSource.h"
+#include "support/LogCapture.h"
 
 namespace Talvane::CrossPromo::testing {
 
-// Every engine log line written while it lives.
-class LogCapture {
- public:
-  LogCapture() {
-    token_ = rampline::engine::EngineLog::Subscribe(
-        [this](const rampline::engine::LogEntry& entry) { lines_.push_back(entry.message); });
-  }
-  ~LogCapture() { rampline::engine::EngineLog::Unsubscribe(token_); }
-  int Count(std::string_view fragment) const {
-    int n = 0;
-    for (const auto& line : lines_) n += line.find(fragment) != std::string::npos;
-    return n;
-  }
-  const std::vector<std::string>& lines() const { return lines_; }
-  std::string All() const {
-    std::string out;
-    for (const auto& line : lines_) out += line + "\n";
-    return out;
-  }
+using rampline::testing::LogCapture;
 
- private:
-  int token_ = 0;
-  std::vector<std::string> lines_;
+// A waterfall source that hands the controllers to the test, which then plays the server.
+class HandOverWaterfallsSource : public IWaterfallsSource {
+ public:
+  static inline GetAdController getAdController;
+  static inline int initialized = 0;
+  void Initialize(GetAdController get) override {
+    getAdController = std::move(get);
+    ++initialized;
+  }
+  void Deinitialize() override { getAdController = {}; }
+  void GetSkAdNetworkSignatureAsync(const std::string&, AdUnit, std::uint16_t,
+                                    SignatureCallback done) override {
+    done(nullptr);
+  }
 };
 
 // Records every download started; the test ends them with Succeed or Fail. Addresses in

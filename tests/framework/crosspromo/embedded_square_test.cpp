@@ -22,16 +22,7 @@ namespace {
 using namespace testing;
 using rampline::engine::video::VideoPlayer;
 
-class SquareSource : public IWaterfallsSource {
- public:
-  static inline GetAdController getAdController;
-  void Initialize(GetAdController get) override { getAdController = std::move(get); }
-  void Deinitialize() override { getAdController = {}; }
-  void GetSkAdNetworkSignatureAsync(const std::string&, AdUnit, std::uint16_t,
-                                    SignatureCallback done) override {
-    done(nullptr);
-  }
-};
+using SquareSource = HandOverWaterfallsSource;
 
 // A filter the test switches.
 class SwitchFilter : public IAdFilter {
@@ -187,7 +178,8 @@ TEST(EmbeddedSquareTest, OneClickRunAtATimeThenTheConfiguredBehaviour) {
     world.service->Deinitialize();
     world.service->SetTargets({world.impressions}, {slow});
     world.service->Initialize();
-    SquareSource::getAdController(AdUnit::EmbeddedSquare)->SetWaterfallsData({Entry("a"), Entry("b")});
+    SquareSource::getAdController(AdUnit::EmbeddedSquare)
+        ->SetWaterfallsData({Entry("a"), Entry("b")});
     auto square = world.ShowOne();
     int clicked = 0;
     square->Clicked.Subscribe([&] { ++clicked; });

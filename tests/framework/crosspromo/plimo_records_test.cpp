@@ -24,9 +24,10 @@ TEST(PlimoRecordsTest, RequestAddressReplacesThePath) {
     const char* base;
     const char* expected;
   };
-  for (const Case& c : {Case{"https://p.example/", "https://p.example/api/queue"},
-                        Case{"https://p.example", "https://p.example/api/queue"},
-                        Case{"http://127.0.0.1:8080/v2/x?y=1#z", "http://127.0.0.1:8080/api/queue"}}) {
+  for (const Case& c :
+       {Case{"https://p.example/", "https://p.example/api/queue"},
+        Case{"https://p.example", "https://p.example/api/queue"},
+        Case{"http://promo.test:8443/v2/x?y=1#z", "http://promo.test:8443/api/queue"}}) {
     EXPECT_EQ(ServiceAddress(c.base, "api/queue"), c.expected) << c.base;
   }
 }

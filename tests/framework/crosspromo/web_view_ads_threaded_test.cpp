@@ -9,13 +9,13 @@
 #include <thread>
 
 #include "crosspromo_test_support.h"
+#include "engine/Engine.h"
 #include "framework/core/Config.h"
 #include "framework/core/JsonSerialization.h"
 #include "framework/core/ReflectionUtility.h"
 #include "framework/crosspromo/CrossPromoService.h"
 #include "framework/crosspromo/EditorAdFilter.h"
 #include "framework/crosspromo/WebViewAdControllers.h"
-#include "engine/Engine.h"
 #include "platform/NativeMessages.h"
 #include "platform/WebViewAdViews.h"
 #include "support/UniqueTempDir.h"
@@ -40,16 +40,7 @@ bool PumpUntil(const std::function<bool()>& done) {
   return true;
 }
 
-class ViewsSource : public IWaterfallsSource {
- public:
-  static inline GetAdController get;
-  void Initialize(GetAdController g) override { get = std::move(g); }
-  void Deinitialize() override { get = {}; }
-  void GetSkAdNetworkSignatureAsync(const std::string&, AdUnit, std::uint16_t,
-                                    SignatureCallback done) override {
-    done(nullptr);
-  }
-};
+using ViewsSource = HandOverWaterfallsSource;
 
 struct ViewsWorld {
   rampline::testing::UniqueTempDir dir{"rampline-webviews"};
@@ -85,7 +76,7 @@ struct ViewsWorld {
       }
     }
     for (AdUnit unit : {AdUnit::Banner, AdUnit::Interstitial, AdUnit::Rewarded}) {
-      ViewsSource::get(unit)->SetWaterfallsData({Entry("a", true), Entry("b", true)});
+      ViewsSource::getAdController(unit)->SetWaterfallsData({Entry("a", true), Entry("b", true)});
     }
   }
   ~ViewsWorld() {
@@ -102,7 +93,8 @@ TEST(WebViewAdsTest, ShownFlagDecidesBetweenShownAndShowFailed) {
     int shown;
     int failed;
   };
-  for (const Case& c : {Case{"TRUE", 1, 0}, Case{"true", 1, 0}, Case{"yes", 0, 1}, Case{"", 0, 1}}) {
+  for (const Case& c :
+       {Case{"TRUE", 1, 0}, Case{"true", 1, 0}, Case{"yes", 0, 1}, Case{"", 0, 1}}) {
     SCOPED_TRACE(c.data);
     ViewsWorld world;
     auto banner = world.service->GetAd<Banner>();
@@ -134,13 +126,15 @@ TEST(WebViewAdsTest, RewardedHiddenRaisesTheResultBeforeHiddenAndThenForgetsTheA
   auto rewarded = world.service->GetAd<Rewarded>();
   ASSERT_TRUE(rewarded);
   std::vector<std::string> order;
-  rewarded->HiddenWithResult.Subscribe([&](bool grant) { order.push_back(grant ? "result:true" : "result:false"); });
+  rewarded->HiddenWithResult.Subscribe(
+      [&](bool grant) { order.push_back(grant ? "result:true" : "result:false"); });
   rewarded->Hidden.Subscribe([&] { order.push_back("hidden"); });
   RewardedController::HandleAdEvent(rewarded->identifier, "hidden", "true");
   EXPECT_EQ(order, (std::vector<std::string>{"result:true", "hidden"}));
   EXPECT_TRUE(rewarded->GrantReward);
   RewardedController::HandleAdEvent(rewarded->identifier, "hidden", "true");
-  EXPECT_EQ(world.log.Count("Received a 'hidden' event for rewarded which is no longer available."), 1);
+  EXPECT_EQ(world.log.Count("Received a 'hidden' event for rewarded which is no longer available."),
+            1);
   RewardedController::HandleAdEvent(rewarded->identifier, "wobble", "1");
   EXPECT_EQ(world.log.Count("[CP] Unrecognized ad event wobble for rewarded with id " +
                             rewarded->identifier + " and data: 1"),
@@ -193,10 +187,13 @@ TEST(WebViewAdsTest, StandInViewsReportThroughProxiesAndListener) {
   second->Show();
   ASSERT_TRUE(PumpUntil([&] { return first->isDestroyed; }));
   EXPECT_EQ(firstShown, 1);
-  EXPECT_EQ(world.log.Count("[CP] You've shown another banner w/o properly destroying previous banner."), 1);
+  EXPECT_EQ(
+      world.log.Count("[CP] You've shown another banner w/o properly destroying previous banner."),
+      1);
   second->Destroy();
   PumpUntil([&] { return world.log.Count("OnBannerUnloaded") == 1; });
-  auto* banners = dynamic_cast<BannerController*>(world.service->GetAdUnitController(AdUnit::Banner).get());
+  auto* banners =
+      dynamic_cast<BannerController*>(world.service->GetAdUnitController(AdUnit::Banner).get());
   ASSERT_TRUE(banners);
   EXPECT_FALSE(banners->Find(second->identifier));
 }

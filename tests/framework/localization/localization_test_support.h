@@ -18,28 +18,11 @@
 #include "framework/core/JsonSerialization.h"
 #include "framework/localization/LocalizationService.h"
 #include "framework/localization/PlatformLanguage.h"
+#include "support/LogCapture.h"
 
 namespace Talvane::Localization::testing {
 
-// Every engine log line written while it lives.
-class LogCapture {
- public:
-  LogCapture() {
-    token_ = rampline::engine::EngineLog::Subscribe(
-        [this](const rampline::engine::LogEntry& entry) { lines_.push_back(entry.message); });
-  }
-  ~LogCapture() { rampline::engine::EngineLog::Unsubscribe(token_); }
-  int Count(std::string_view fragment) const {
-    int n = 0;
-    for (const auto& line : lines_) n += line.find(fragment) != std::string::npos;
-    return n;
-  }
-  const std::vector<std::string>& lines() const { return lines_; }
-
- private:
-  int token_ = 0;
-  std::vector<std::string> lines_;
-};
+using rampline::testing::LogCapture;
 
 inline std::shared_ptr<Config> ConfigFromJson(const std::string& json) {
   return std::make_shared<Config>(Serialization::Json::GetPropertyTreeFromJson(json));

@@ -14,28 +14,20 @@
 #include "framework/core/Exceptions.h"
 #include "framework/core/JsonSerialization.h"
 #include "framework/core/ReflectionUtility.h"
-#include "support/UniqueTempDir.h"
 #include "framework/core/ThreadUtility.h"
 #include "framework/crosspromo/CrossPromoService.h"
 #include "framework/crosspromo/EditorAdFilter.h"
 #include "framework/crosspromo/EmbeddedSquare.h"
+#include "framework/crosspromo/crosspromo_test_support.h"
 #include "game/ui/EmbeddedSquareAdPlayer.h"
+#include "support/UniqueTempDir.h"
 
 namespace rampline::game {
 namespace {
 
 using namespace Talvane::CrossPromo;
 
-class MenuSource : public IWaterfallsSource {
- public:
-  static inline GetAdController get;
-  void Initialize(GetAdController g) override { get = std::move(g); }
-  void Deinitialize() override { get = {}; }
-  void GetSkAdNetworkSignatureAsync(const std::string&, AdUnit, std::uint16_t,
-                                    SignatureCallback done) override {
-    done(nullptr);
-  }
-};
+using MenuSource = Talvane::CrossPromo::testing::HandOverWaterfallsSource;
 
 class CountingImpressions : public IImpressionTarget {
  public:
@@ -80,9 +72,10 @@ struct MenuWorld {
     Talvane::ReflectionUtility::Register<MenuSource, IWaterfallsSource>();
     clip = folder.path() / "clip.mp4";
     std::ofstream(clip) << "not a video";
-    service->UseConfig(std::make_shared<Talvane::Config>(
-        Talvane::Serialization::Json::GetPropertyTreeFromJson(
-            "{\"CrossPromo\": {\"waterfallsSource\": \"" + Talvane::TypeName<MenuSource>() + "\"}}")));
+    service->UseConfig(
+        std::make_shared<Talvane::Config>(Talvane::Serialization::Json::GetPropertyTreeFromJson(
+            "{\"CrossPromo\": {\"waterfallsSource\": \"" + Talvane::TypeName<MenuSource>() +
+            "\"}}")));
     const std::string path = clip.string();
     service->SetDownloader([path](const std::string&, AssetsDownloadManager::Succeeded ok,
                                   AssetsDownloadManager::Failed) { ok(path); });
@@ -93,7 +86,7 @@ struct MenuWorld {
     entry.internalId = "com.other.game";
     entry.targetPlacement = "default";
     entry.contentAssetsUrl["video"] = "http://cdn/clip.mp4";
-    MenuSource::get(AdUnit::EmbeddedSquare)->SetWaterfallsData({entry});
+    MenuSource::getAdController(AdUnit::EmbeddedSquare)->SetWaterfallsData({entry});
     EmbeddedSquareAdPlayer::SetSources([this] { return active; }, [this] { return service; });
 
     frame = engine->CreateObject("Frame");

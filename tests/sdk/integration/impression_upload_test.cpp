@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/Engine.h"
 #include "framework/core/ThreadUtility.h"
 #include "sdk/AdImpressionTracker.h"
+#include "support/RefusedAddress.h"
 #include "support/ToolServerProcess.h"
 #include "support/UniqueTempDir.h"
 
@@ -49,6 +51,14 @@ struct UploadWorld {
     engine = std::make_unique<engine::Engine>(engine::EngineConfig{});
     tracker = engine->CreateObject("AdImpressionTracker")->AddComponent<AdImpressionTracker>();
   }
+  // The tracker started against `serverUrl`, with one record of "ironSource" to upload.
+  void TrackOne(const std::string& serverUrl, std::optional<double> revenue = std::nullopt) {
+    AdImpressionTrackerHost host;
+    host.serverUrl = serverUrl;
+    tracker->SetHost(host);
+    tracker->Initialize();
+    tracker->Track({{"auction_id", "a"}}, "ironSource", revenue);
+  }
   bool RunUntil(const std::function<bool()>& done, double seconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < end) {
@@ -67,11 +77,7 @@ TEST(ImpressionUpload, TheLocalServerTakesRecordsOnBothPaths) {
   ImpressionServer server({});
   ASSERT_FALSE(server.url().empty());
   UploadWorld world;
-  AdImpressionTrackerHost host;
-  host.serverUrl = server.url();
-  world.tracker->SetHost(host);
-  world.tracker->Initialize();
-  world.tracker->Track({{"auction_id", "a"}}, "ironSource", 0.02);
+  world.TrackOne(server.url(), 0.02);
   world.tracker->Track({{"auction_id", "b"}}, "MoPub", std::nullopt);
   ASSERT_TRUE(world.RunUntil([&] { return world.tracker->impressionList.empty(); }, 20.0));
   EXPECT_EQ(server.LoggedPaths(),
@@ -84,25 +90,18 @@ TEST(ImpressionUpload, RefusalsAndAnUnreachableServerKeepTheRecord) {
     std::vector<std::string> args;
     bool refused;  // an answer that counts against the record
   };
-  for (const Case& c : {Case{{"--answer", "error"}, true}, Case{{"--answer", "status:503"}, true}}) {
+  for (const Case& c :
+       {Case{{"--answer", "error"}, true}, Case{{"--answer", "status:503"}, true}}) {
     ImpressionServer server(c.args);
     UploadWorld world;
-    AdImpressionTrackerHost host;
-    host.serverUrl = server.url();
-    world.tracker->SetHost(host);
-    world.tracker->Initialize();
-    world.tracker->Track({{"auction_id", "a"}}, "ironSource", std::nullopt);
+    world.TrackOne(server.url());
     ASSERT_TRUE(world.RunUntil([&] { return world.tracker->failCount >= 1.f; }, 20.0));
     EXPECT_EQ(world.tracker->impressionList.size(), 1u);
     EXPECT_EQ(world.tracker->refusals(), c.refused ? 1 : 0);
   }
   // Nobody listening: a transport failure, which never counts against the record.
   UploadWorld world;
-  AdImpressionTrackerHost host;
-  host.serverUrl = "http://127.0.0.1:1";
-  world.tracker->SetHost(host);
-  world.tracker->Initialize();
-  world.tracker->Track({{"auction_id", "a"}}, "ironSource", std::nullopt);
+  world.TrackOne(rampline::testing::RefusedLoopbackAddress());
   ASSERT_TRUE(world.RunUntil([&] { return world.tracker->failCount >= 1.f; }, 20.0));
   EXPECT_EQ(world.tracker->refusals(), 0);
   EXPECT_EQ(world.tracker->impressionList.size(), 1u);
@@ -111,11 +110,7 @@ TEST(ImpressionUpload, RefusalsAndAnUnreachableServerKeepTheRecord) {
 TEST(ImpressionUpload, ASlowServerHoldsTheQueueUntilItAnswers) {
   ImpressionServer server({"--delay", "0.5"});
   UploadWorld world;
-  AdImpressionTrackerHost host;
-  host.serverUrl = server.url();
-  world.tracker->SetHost(host);
-  world.tracker->Initialize();
-  world.tracker->Track({{"auction_id", "a"}}, "ironSource", std::nullopt);
+  world.TrackOne(server.url());
   world.RunUntil([] { return false; }, 0.2);
   EXPECT_TRUE(world.tracker->impressionSending);
   EXPECT_EQ(world.tracker->impressionList.size(), 1u);
