@@ -24,6 +24,10 @@ struct Options {
   std::filesystem::path dumpState;
   // --promo-server URL: cross-promotion asks this promotion server (http or https).
   std::string promoServer;
+  // --window WxH: the screen's size in pixels (window, offscreen and headless alike);
+  // a phone's portrait screen by default.
+  int width = 540;
+  int height = 960;
   // `rampline prefs ...`: the words after "prefs".
   bool prefsCommand = false;
   std::vector<std::string> prefsArgs;
