@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/LogSelection.h"
+
 namespace rampline::cli {
 
 struct Options {
@@ -24,6 +26,8 @@ struct Options {
   std::filesystem::path dumpState;
   // --promo-server URL: cross-promotion asks this promotion server (http or https).
   std::string promoServer;
+  // --log-level LEVEL and --log-filter CATEGORY[=LEVEL],...: what the log on stderr keeps.
+  Talvane::FilteredLogger::LogSelection log;
   // `rampline prefs ...`: the words after "prefs".
   bool prefsCommand = false;
   std::vector<std::string> prefsArgs;
