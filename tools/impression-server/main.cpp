@@ -27,16 +27,25 @@ struct Options {
   std::string logFile;
 };
 
+constexpr const char* kUsage =
+    "usage: impression-server [--port N] [--answer ok|error|status:CODE] [--answer-first N]\n"
+    "                         [--delay SECONDS] [--log FILE]\n"
+    "Takes impression-data uploads on 127.0.0.1 (a free port unless --port) and prints its\n"
+    "address; every request is one JSON line in --log. --answer error and status:CODE\n"
+    "refuse uploads, --delay answers late.\n";
+
 int Usage(const std::string& problem) {
-  std::cerr << "impression-server: " << problem
-            << "\nusage: impression-server [--port N] [--answer ok|error|status:CODE] "
-               "[--answer-first N] [--delay SECONDS] [--log FILE]\n";
+  std::cerr << "impression-server: " << problem << "\n" << kUsage;
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (rampline::tools::AsksForHelp(argc, argv)) {
+    std::cout << kUsage;
+    return 0;
+  }
   Options options;
   const std::string problem = rampline::tools::ReadOptionPairs(
       argc, argv, 1, [&](const std::string& name, const std::string& value) {
