@@ -15,6 +15,7 @@
 #include "sdk/ConversionValueReporter.h"
 #include "sdk/FirebaseBinding.h"
 #include "sdk/FirebaseCrashlyticsService.h"
+#include "sdk/FirebaseMessagingService.h"
 #include "sdk/FirebaseManager.h"
 #include "sdk/DeviceRegionMechanism.h"
 #include "sdk/FirebaseRemoteConfig.h"
@@ -430,9 +431,7 @@ void Tovik::TrackNoRewardedVideo(const std::string& placement) {
 }
 
 namespace {
-std::shared_ptr<IFirebaseCrashlyticsService> Crashlytics() {
-  return Talvane::Core::GetService<IFirebaseCrashlyticsService>();
-}
+std::shared_ptr<IFirebaseCrashlyticsService> Crashlytics() { return Tovik::FirebaseCrashlytics(); }
 }  // namespace
 
 void Tovik::CrashlyticsSetCustomKey(const std::string& key, const std::string& value) {
@@ -464,6 +463,14 @@ void Tovik::SetCrashlyticsCollectionEnabled(bool enabled) {
 
 std::shared_ptr<Talvane::Consent::IConsentService> Tovik::consentService() {
   return Talvane::Core::GetService<Talvane::Consent::IConsentService>();
+}
+
+std::shared_ptr<IFirebaseCrashlyticsService> Tovik::FirebaseCrashlytics() {
+  return Talvane::Core::GetService<IFirebaseCrashlyticsService>();
+}
+
+std::shared_ptr<IFirebaseMessagingService> Tovik::FirebaseMessaging() {
+  return Talvane::Core::GetService<IFirebaseMessagingService>();
 }
 
 engine::Routine Tovik::ShowConsent() {

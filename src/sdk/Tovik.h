@@ -32,6 +32,8 @@ class IConsentService;
 namespace rampline::sdk {
 
 class IAdsProvider;
+class IFirebaseCrashlyticsService;
+class IFirebaseMessagingService;
 class InterstitialMechanism;
 class RewardedMechanism;
 class BannerMechanism;
@@ -125,6 +127,9 @@ class Tovik : public engine::Component {
 
   // The framework's consent service, fetched on every access; null without one.
   static std::shared_ptr<Talvane::Consent::IConsentService> consentService();
+  // The crash-report and push-messaging services, fetched on every access; null without them.
+  static std::shared_ptr<IFirebaseCrashlyticsService> FirebaseCrashlytics();
+  static std::shared_ptr<IFirebaseMessagingService> FirebaseMessaging();
 
   // The start-up states reached so far, for automation (--dump-state).
   struct StartUpStates {

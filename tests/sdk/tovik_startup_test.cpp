@@ -3,6 +3,9 @@
 // wait for attribution, and what a second start or a late consent change does.
 #include <gtest/gtest.h>
 
+#include "sdk/AnalyticsTypes.h"
+#include "sdk/FirebaseCrashlyticsService.h"
+#include "sdk/FirebaseMessagingService.h"
 #include "sdk/TesterGUI.h"
 #include "sdk_world.h"
 
@@ -166,6 +169,25 @@ TEST(TovikLookups, RemoteOverridesLocalUnlessEmpty) {
   EXPECT_EQ(Tovik::GetParameter("shared"), "");
   EXPECT_EQ(Tovik::GetLocalParameter("Shared"), "local");
   EXPECT_EQ(Tovik::GetAppId(), "com.test");
+}
+
+// The facade's crash-report and push-messaging accessors answer the container's services,
+// and nothing where the container runs none.
+TEST(TovikLookups, CrashReportAndMessagingServicesComeFromTheContainer) {
+  {
+    SdkWorld world(SdkWorld::Setup{});
+    EXPECT_EQ(Tovik::FirebaseCrashlytics(), nullptr);
+    EXPECT_EQ(Tovik::FirebaseMessaging(), nullptr);
+  }
+  RegisterAnalyticsTypes();
+  SdkWorld::Setup setup;
+  setup.services = {Talvane::TypeName<AndroidFirebaseCrashlyticsService>(),
+                    Talvane::TypeName<AndroidFirebaseMessagingService>()};
+  SdkWorld world(setup);
+  ASSERT_NE(Tovik::FirebaseCrashlytics(), nullptr);
+  ASSERT_NE(Tovik::FirebaseMessaging(), nullptr);
+  EXPECT_EQ(Tovik::FirebaseCrashlytics(), Talvane::Core::GetService<IFirebaseCrashlyticsService>());
+  EXPECT_EQ(Tovik::FirebaseMessaging(), Talvane::Core::GetService<IFirebaseMessagingService>());
 }
 
 }  // namespace
