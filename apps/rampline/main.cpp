@@ -55,8 +55,13 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
   if (options.prefsCommand) {
+    const std::vector<std::string> languages =
+        cli::ContentLanguages(cli::FindContentRoot(argc > 0 ? argv[0] : nullptr));
     return RunPrefsCommand(options.prefsArgs, dataDir, std::cout, std::cerr,
-                           game::SavedProgress::KnownKeyType);
+                           game::SavedProgress::KnownKeyType,
+                           [&languages](std::string_view key, const std::string& value) {
+                             return game::SavedProgress::RefusedValue(key, value, languages);
+                           });
   }
 
   if (!options.remoteConfig.empty() && !std::filesystem::is_regular_file(options.remoteConfig)) {

@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "game/constants/Constants.h"
+#include "game/constants/SavedProgress.h"
 
 namespace rampline::game {
 namespace {
@@ -60,7 +61,7 @@ SoundSource* GameAudioSource::NewAudioSource(engine::SceneObject* go, const std:
 void GameAudioSource::PlayOneShot2D(const std::string& clip, float volume) {
   engine::Engine* engine = engine::Engine::Current();
   if (!engine || clip.empty()) return;
-  if (engine->prefs().GetInt(Constants::SaveKeys::Sound, 1) != 1) return;
+  if (SavedProgress::ReadInt(engine->prefs(), Constants::SaveKeys::Sound, 1) != 1) return;
   NewAudioSource(nullptr, ClipName(clip), 0.f, 0.f, volume, clip, false, true, true);
 }
 

@@ -60,7 +60,7 @@ TEST_F(LevelRewardsTest, CashAndStageStayInsideTheirRange) {
   ASSERT_NE(gc, nullptr);
   EXPECT_EQ(gc->StageId(), 0);
   EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [](const std::string& line) {
-    return line.find("stage -3") != std::string::npos;
+    return line.find("\"StageId\" -3") != std::string::npos;
   }));
   gc->GiveOfflineEarnings(true);
   EXPECT_EQ(engine->prefs().GetInt("Cash"), 2147483647);

@@ -63,6 +63,7 @@ TEST_F(UiTest, FirstLaunchHidesUpgradesUntilALevelWasStarted) {
 }
 
 TEST_F(UiTest, StartTouchRunsTheLevelAndShowsTheInLevelDisplay) {
+  WriteCourseScenes();
   script->remote["STEERING_ENABLED"] = "TRUE";
   MakeEngine();
   LoadUi();
@@ -212,6 +213,7 @@ TEST_F(UiTest, MultiplierVideoStopsTheArrowAndOffersTheGreenCollect) {
 }
 
 TEST_F(UiTest, RateUsShowsItsContentAndOpensTheStorePage) {
+  WriteCourseScenes();
   for (bool safe : {false, true}) {
     SCOPED_TRACE(safe);
     script->urls.clear();
@@ -365,6 +367,7 @@ TEST_F(UiTest, UpgradeClickSoundNeedsAnInteractableButtonAndSound) {
 }
 
 TEST_F(UiTest, NextStageButtonMovesOnAndResetsTheCash) {
+  WriteCourseScenes();
   MakeEngine({{"StageId", 2}, {"Cash", 900}, {"TiresLevel", 3}});
   LoadUi();
   ui->ShowEndScreen(2, false, 10, 0, 0, 1, 10);

@@ -30,6 +30,7 @@
 #include "engine/ui/Ui.h"
 #include "framework/localization/LocalizationTypes.h"
 #include "framework/localization/LocalizedTextComponent.h"
+#include "game/constants/Constants.h"
 #include "game/GameTypes.h"
 #include "game/constants/GameSettings.h"
 #include "game/constants/SceneOrderManager.h"
@@ -168,6 +169,14 @@ class UiTest : public ::testing::Test {
 
   void Write(const std::string& relative, const Json& content) {
     std::ofstream(root / relative) << content.dump(2);
+  }
+
+  // Empty course scenes, so a level's request for the next one stays open until the frame
+  // ends instead of failing at once (a failed load lets the level ask again).
+  void WriteCourseScenes() {
+    for (const char* course : Constants::SceneNames) {
+      Write(std::string("scenes/") + course + ".json", Json{{"objects", Json::array()}});
+    }
   }
 
   // A fresh engine on fake clocks with the scripted service; `ints` are stored first.
