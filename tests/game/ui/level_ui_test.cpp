@@ -229,6 +229,17 @@ TEST_F(UiTest, RateUsShowsItsContentAndOpensTheStorePage) {
     EXPECT_EQ(Int("AlreadyRated"), 1);
     EXPECT_TRUE(gc->nextSceneRequested());
   }
+  // A store page that did not open is no rating: the screen may come again.
+  script->urls.clear();
+  script->refuseUrls = true;
+  MakeEngine();
+  LoadUi();
+  ui->ShowRateUs(false);
+  ASSERT_TRUE(Press("RateUs/Background/RateButton"));
+  EXPECT_EQ(script->urls.size(), 1u);
+  EXPECT_EQ(Int("AlreadyRated"), 0);
+  EXPECT_TRUE(gc->nextSceneRequested());
+  script->refuseUrls = false;
   // The later button was wired by Init to end the level.
   MakeEngine();
   LoadUi();

@@ -51,6 +51,7 @@ struct Script {
   std::vector<std::function<void(app::VideoResult)>> pending;  // their callbacks
   std::vector<std::string> upgrades;                           // "stage level name cost"
   std::vector<std::string> urls;
+  bool refuseUrls = false;  // the opener refuses every link
   int rigid = 0, light = 0;
   bool rateUsDue = false;
 
@@ -125,7 +126,7 @@ class RecordingOpener final : public platform::IUrlOpener {
   explicit RecordingOpener(std::shared_ptr<Script> s) : s_(std::move(s)) {}
   bool OpenUrl(const std::string& url) override {
     s_->urls.push_back(url);
-    return true;
+    return !s_->refuseUrls;
   }
 
  private:
