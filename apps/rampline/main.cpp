@@ -120,6 +120,8 @@ int main(int argc, char** argv) {
   host.watchCameraView = !options.dumpState.empty();
   host.screenshotEvery = options.screenshotEvery;
   host.screenshotDir = options.screenshotDir;
+  host.width = options.width;
+  host.height = options.height;
   if (!options.headless && !HasDisplay()) {
     std::cerr << "rampline: no display found; running headless\n";
   }

@@ -122,6 +122,10 @@ def obj(name, components, children=None, active=True, id=None):
         o["id"] = id
     if not active:
         o["active"] = False
+    types = {c.get("type") for c in components}
+    # Every press clicks; upgrade buttons play their own sound instead.
+    if "Button" in types and "UpgradeButtonSound" not in types:
+        components = components + [{"type": "ButtonClickSound"}]
     o["components"] = components
     if children:
         o["children"] = children
