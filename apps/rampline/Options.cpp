@@ -10,6 +10,7 @@ const char* const kUsage =
     "                [--frames N] [--autoplay] [--input-script FILE]\n"
     "                [--screenshot FILE] [--screenshot-every N DIR] [--dump-state FILE]\n"
     "                [--promo-server URL] [--window WxH]\n"
+    "                [--log-level LEVEL] [--log-filter CATEGORIES]\n"
     "       rampline prefs list|get KEY|set KEY int|float|string VALUE [--data-dir DIR]\n"
     "\n"
     "  --headless          no window and no GPU; simulated time advances 1/60 s a frame\n"
@@ -28,7 +29,14 @@ const char* const kUsage =
     "                      (tools/promo-server)\n"
     "  --window WxH        the screen's size in pixels, landscape too (default 540x960,\n"
     "                      a phone held upright); a window larger than the display is\n"
-    "                      scaled down to fit it\n";
+    "                      scaled down to fit it\n"
+    "  --log-level LEVEL   lowest severity the log on stderr keeps: info, warning, error, none\n"
+    "  --log-filter CATEGORY[=LEVEL],...\n"
+    "                      framework logger categories (Talvane.CrossPromo) with their own\n"
+    "                      lowest severity (info when not given)\n"
+    "\n"
+    "Standard output carries only the bot's attempt lines and prefs answers; the log goes to\n"
+    "standard error.\n";
 
 namespace {
 
@@ -121,6 +129,19 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                        " each), got '" + *v + "'";
         return result;
       }
+    } else if (a == "--log-level") {
+      const std::string* v = value(a);
+      if (!v) return result;
+      o.log.typeFilter = Talvane::FilteredLogger::ParseLogLevel(*v);
+      if (!o.log.typeFilter) {
+        result.error = "--log-level needs info, warning, error or none, got '" + *v + "'";
+        return result;
+      }
+    } else if (a == "--log-filter") {
+      const std::string* v = value(a);
+      if (!v) return result;
+      result.error = Talvane::FilteredLogger::ParseLogFilter(*v, o.log.categories);
+      if (!result.error.empty()) return result;
     } else if (a == "--seed") {
       const std::string* v = value(a);
       if (!v) return result;
@@ -156,8 +177,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       return result;
     }
   }
+  // --headless has no renderer at all; a picture needs the offscreen one (leave out
+  // --headless: without a display the program renders offscreen by itself).
   if (o.screenshotEvery > 0 && o.headless) {
     result.error = "--screenshot-every needs a rendered picture; --headless draws none";
+    return result;
+  }
+  if (!o.screenshot.empty() && o.headless) {
+    result.error = "--screenshot needs a rendered picture; --headless draws none";
     return result;
   }
   return result;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/LogSelection.h"
+
 namespace rampline::cli {
 
 struct Options {
@@ -28,6 +30,8 @@ struct Options {
   // a phone's portrait screen by default.
   int width = 540;
   int height = 960;
+  // --log-level LEVEL and --log-filter CATEGORY[=LEVEL],...: what the log on stderr keeps.
+  Talvane::FilteredLogger::LogSelection log;
   // `rampline prefs ...`: the words after "prefs".
   bool prefsCommand = false;
   std::vector<std::string> prefsArgs;
