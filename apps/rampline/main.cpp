@@ -157,6 +157,8 @@ int main(int argc, char** argv) {
     return kExitBadUsage;
   }
 
+  // The frame limit is leaving too: the exit time is stored before the state is dumped.
+  game.Leave();
   int status = framesWritten ? 0 : 1;
   if (!options.screenshot.empty() && !game.Screenshot(options.screenshot)) status = 1;
   if (!options.dumpState.empty() && !cli::WriteStateFile(options.dumpState, game.DumpState())) status = 1;
