@@ -177,6 +177,14 @@ def centred_with(o, label_id, centre, padding=20, icon_on_right=False):
     return o
 
 
+# Rows whose icon and value swap sides in a right-to-left language.
+MIRROR = {"type": "ReadingDirectionMirror"}
+
+# Behind a settings or language panel the menu must not read through (its long texts
+# would show either side of the panel): the dim leaves a tenth of it.
+PANEL_DIM = 0.9
+
+
 def dim(alpha=0.6):
     return obj("Dim", [stretch(), image(None, DARK, alpha=alpha)])
 
@@ -331,9 +339,15 @@ def progress_bar():
         obj("ZnacznikBest", [rect((-400, y - 90), (150, 50)), image("button", GOLD, sliced=True,
                                                                     raycast=False)],
             [label("Label", "end.best", (0, 0), (150, 50), 32, DARK)]),
+        # The finish past the bar's end: the flag in full colour with a tick once the level's
+        # end was reached, greyed out when it was missed (a full bar of obstacles is no win).
+        obj("Finish", [rect((470, y), (80, 80))],
+            [obj("Reached", [rect((0, 0), (80, 80)), image("flag", raycast=False)],
+                 [obj("Tick", [rect((26, -26), (44, 44)), image("check", raycast=False)])], active=False),
+             obj("Missed", [rect((0, 0), (80, 80)), image("flag", raycast=False, alpha=0.35)])]),
         obj("Dymek", [rect((-400, y + 140), (300, 140)), image("bubble", WHITE, sliced=True, raycast=False)],
             [obj("Przeszkoda", [rect((0, 10), (96, 96)), image("obstacle", raycast=False)]),
-             obj("Licznik", [rect((0, 10), (160, 90)), text("0X", 64, DARK)])]),
+             obj("Licznik", [rect((0, 10), (160, 90)), text("X0", 64, DARK)])]),
     ]
     return obj("ProgressBar", [rect((0, 340), (820, 60))], children, id="progressBar")
 
@@ -377,6 +391,13 @@ def end_screen():
         obj("Cup", [rect((0, -300), (160, 160), (0.5, 1)), image("cup", raycast=False)], active=False),
         label("Congratulations", "end.congratulations", (0, -440), (1000, 100), 72, GOLD, anchor=(0.5, 1),
               active=False),
+        # The outcome in words: won, or lost with the reason (the finish not reached).
+        obj("Outcome", [stretch()],
+            [label("Won", "end.win", (0, -440), (1000, 100), 72, GOLD, anchor=(0.5, 1), active=False, shadow=True),
+             label("Lost", "end.lose", (0, -340), (1000, 100), 72, WHITE, anchor=(0.5, 1), active=False,
+                   shadow=True),
+             label("Reason", "end.finish_missed", (0, -440), (1000, 80), 48, ORANGE, anchor=(0.5, 1),
+                   active=False, shadow=True)]),
         obj("Reward", [rect((0, 165), (900, 120)), text("", 96, GOLD, fit=True),
                        localized("end.reward", ["0"])], id="endCash"),
         progress_bar(),
@@ -426,7 +447,7 @@ def rate_us_screen():
 def switch_row(name, y, icon, key, calls, on_id, off_id, components=None):
     """A settings row: icon, caption and an ON/OFF face (the code shows one of them)."""
     # Laid out as the vibration switch: "off" runs to eleven letters in some languages.
-    return obj(name, [rect((0, y), (720, 130)), image("button", BLUE, sliced=True), button(calls)]
+    return obj(name, [rect((0, y), (720, 130)), image("button", BLUE, sliced=True), button(calls), MIRROR]
                + (components or []),
                [pic("Icon", icon, (-290, 0), (90, 90)),
                 label("Label", key, (-60, 0), (340, 100), 48, WHITE, "MiddleLeft"),
@@ -455,7 +476,7 @@ def settings_screen():
                          [pic("Icon", "check", (0, 0), (130, 130))])])])
     # "Off" runs to eleven letters in some languages: the state gets a third of the switch.
     vibration = obj("Vibration", [rect((0, 360), (720, 130)), image("button", BLUE, sliced=True),
-                                  button([call("ui", "UIController", "SwitchHaptics")])],
+                                  button([call("ui", "UIController", "SwitchHaptics")]), MIRROR],
                     [pic("Icon", "vibration", (-290, 0), (90, 90)),
                      label("Label", "settings.vibration", (-60, 0), (340, 100), 48, WHITE, "MiddleLeft"),
                      label("HapticsON", "settings.on", (230, 0), (220, 100), 48, GOLD),
@@ -466,9 +487,10 @@ def settings_screen():
                        [{"type": "SoundButtonScript", "soundOn": "soundOn", "soundOff": "soundOff"}])
     language = push_button("LanguageButton", "settings.language", (0, 40), (640, 130), BLUE,
                            [call("languageScreen", "LanguageScreenScript", "Show")], icon="globe", font=48)
+    language["components"].append(MIRROR)
     privacy = link_button("PrivacyPolicyButton", "settings.privacy_policy", -130, "PrivacyPolicy", "privacyButton")
     terms = link_button("TermsButton", "settings.terms", -270, "TermsOfService", "termsButton")
-    return obj("Settings", [stretch()], [dim(0.75), menu, vibration, sound, language, privacy, terms],
+    return obj("Settings", [stretch()], [dim(PANEL_DIM), menu, vibration, sound, language, privacy, terms],
                active=False, id="settings")
 
 
@@ -488,7 +510,7 @@ def language_button(name, shown, x, y):
     # right-to-left name (Arabic, Hebrew) in display order, joined.
     raw_name = {"type": "LocalizedTextMeshProUgui", "localizedText": {"localizedEntry": {"rawString": shown}}}
     return obj(name, [rect((x, y), (400, 130)), image("button", "#3A4050", sliced=True), button(),
-                      {"type": "ChangeLanguageButtonScript", "language": name}],
+                      {"type": "ChangeLanguageButtonScript", "language": name}, MIRROR],
                [obj("Checkbox", [rect((-140, 0), (76, 76)), image("circle", with_alpha(WHITE, 0.25), raycast=False)],
                     [pic("Mark", "check", (0, 0), (64, 64), active=False)]),
                 obj("Name", [rect((50, 0), (260, 110)), name_text, raw_name])])
@@ -507,7 +529,7 @@ def language_screen():
                  obj("CloseButton", [rect((0, -height / 2 + 120), (160, 160)), image("circle", GREEN),
                                      button([call("languageScreen", "LanguageScreenScript", "Hide")])],
                      [pic("Icon", "check", (0, 0), (130, 130))])])
-    return obj("Language", [stretch(), {"type": "LanguageScreenScript"}], [dim(0.6), panel],
+    return obj("Language", [stretch(), {"type": "LanguageScreenScript"}], [dim(PANEL_DIM), panel],
                active=False, id="languageScreen")
 
 

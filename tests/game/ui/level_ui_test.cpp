@@ -136,13 +136,14 @@ TEST_F(UiTest, ProgressBarPlacesThisAttemptTheBestAndTheFill) {
         Find("EndScreen/ProgressBar/Wypelnienie")->GetComponent<engine::ui::RectTransform>();
     EXPECT_NEAR(fill->anchoredPosition.x, (-400.f + c.x) / 2.f, 0.01f);
     EXPECT_NEAR(fill->width(), c.x + 400.f, 0.01f);
-    EXPECT_EQ(TextOf("EndScreen/ProgressBar/Dymek/Licznik"), std::to_string(c.passed) + "X");
-    // Counter and icon sit side by side around the bubble's centre.
+    // Written as the menu writes its target ("X9"), the icon first.
+    EXPECT_EQ(TextOf("EndScreen/ProgressBar/Dymek/Licznik"), "X" + std::to_string(c.passed));
+    // Icon and counter sit side by side around the bubble's centre, the icon on the left.
     auto* counter = Find("EndScreen/ProgressBar/Dymek/Licznik")->GetComponent<engine::ui::Text>();
     const float w = counter->preferredWidth();
     const float iconX = (w + 96.f + 30.f) / 2.f;
-    EXPECT_NEAR(X("EndScreen/ProgressBar/Dymek/Przeszkoda"), iconX, 0.01f);
-    EXPECT_NEAR(X("EndScreen/ProgressBar/Dymek/Licznik"), w - iconX, 0.01f);
+    EXPECT_NEAR(X("EndScreen/ProgressBar/Dymek/Przeszkoda"), -iconX, 0.01f);
+    EXPECT_NEAR(X("EndScreen/ProgressBar/Dymek/Licznik"), iconX - w, 0.01f);
     EXPECT_GT(w, 0.f);
   }
 }
@@ -166,6 +167,12 @@ TEST_F(UiTest, EndScreenOfAWonLevelAndOfAWonBonusLevel) {
     EXPECT_FALSE(Active("Hud/SkipButton"));
     EXPECT_EQ(Active("EndScreen/Cup"), c.cup);
     EXPECT_EQ(Active("EndScreen/Congratulations"), c.congratulations);
+    // The outcome in words, and the finish flag reached or missed.
+    EXPECT_EQ(Active("EndScreen/Outcome/Won"), c.levelUp && !c.congratulations);
+    EXPECT_EQ(Active("EndScreen/Outcome/Lost"), !c.levelUp);
+    EXPECT_EQ(Active("EndScreen/Outcome/Reason"), !c.levelUp);
+    EXPECT_EQ(Active("EndScreen/ProgressBar/Finish/Reached"), c.levelUp);
+    EXPECT_EQ(Active("EndScreen/ProgressBar/Finish/Missed"), !c.levelUp);
     EXPECT_EQ(Active("EndScreen/CollectButton"), !c.levelUp);
     EXPECT_EQ(Active("EndScreen/NextLevelButton"), c.levelUp);
     EXPECT_EQ(Active("EndScreen/Licznik"), !c.levelUp);
