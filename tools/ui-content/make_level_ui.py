@@ -388,15 +388,16 @@ def end_screen():
     children = [
         dim(0.7),
         # The trophy below the distance, which stays on screen over the end screen.
-        obj("Cup", [rect((0, -300), (160, 160), (0.5, 1)), image("cup", raycast=False)], active=False),
-        label("Congratulations", "end.congratulations", (0, -440), (1000, 100), 72, GOLD, anchor=(0.5, 1),
-              active=False),
-        # The outcome in words: won, or lost with the reason (the finish not reached).
+        # Between the distance (down to 195 from the top) and the progress bar's bubble
+        # (from 410): the outcome in words, won beside the trophy, or lost with the reason.
+        obj("Cup", [rect((-420, -265), (140, 140), (0.5, 1)), image("cup", raycast=False)], active=False),
+        label("Congratulations", "end.congratulations", (0, -250), (640, 90), 72, GOLD, anchor=(0.5, 1),
+              active=False, shadow=True),
         obj("Outcome", [stretch()],
-            [label("Won", "end.win", (0, -440), (1000, 100), 72, GOLD, anchor=(0.5, 1), active=False, shadow=True),
-             label("Lost", "end.lose", (0, -340), (1000, 100), 72, WHITE, anchor=(0.5, 1), active=False,
+            [label("Won", "end.win", (0, -250), (640, 90), 72, GOLD, anchor=(0.5, 1), active=False, shadow=True),
+             label("Lost", "end.lose", (0, -250), (1000, 90), 72, WHITE, anchor=(0.5, 1), active=False,
                    shadow=True),
-             label("Reason", "end.finish_missed", (0, -440), (1000, 80), 48, ORANGE, anchor=(0.5, 1),
+             label("Reason", "end.finish_missed", (0, -340), (1000, 70), 46, ORANGE, anchor=(0.5, 1),
                    active=False, shadow=True)]),
         obj("Reward", [rect((0, 165), (900, 120)), text("", 96, GOLD, fit=True),
                        localized("end.reward", ["0"])], id="endCash"),
