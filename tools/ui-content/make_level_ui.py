@@ -306,6 +306,7 @@ def hud():
                                     anchor=(1, 1), active=False, id="skipButton", font=44))
     distance = below_cutout(plain("Distance", "0.00m", (0, -140), (900, 110), 72, WHITE, anchor=(0.5, 1),
                                   active=False, id="distLabel", shadow=True))
+    distance["components"][1]["spriteAtlas"] = "sprites/distance"
     return obj("Hud", [stretch()], [distance, tutorial, turbo, skip])
 
 
@@ -332,28 +333,29 @@ def new_car_screen():
 def progress_bar():
     y = 0
     children = [
-        obj("Track", [rect((0, y), (820, 36)), image("button", with_alpha(WHITE, 0.25), sliced=True,
+        obj("Track", [rect((0, y), (780, 36)), image("button", with_alpha(WHITE, 0.25), sliced=True,
                                                      raycast=False)]),
-        obj("Wypelnienie", [rect((-400, y), (0, 36)), image("button", GREEN, sliced=True, raycast=False)]),
-        obj("PoczatekPaska", [rect((-400, y), (16, 60)), image("marker", WHITE, raycast=False)]),
-        obj("KoniecPaska", [rect((400, y), (16, 60)), image("marker", WHITE, raycast=False)]),
-        obj("DolnaKropka", [rect((-400, y - 50), (30, 30)), image("circle", WHITE, raycast=False)]),
-        obj("GornaKropka", [rect((-400, y + 50), (30, 30)), image("circle", WHITE, raycast=False)]),
-        obj("DolnyZnacznik", [rect((-400, y - 40), (20, 44)), image("marker", GOLD, raycast=False)]),
-        obj("ZnacznikBest", [rect((-400, y - 90), (150, 50)), image("button", GOLD, sliced=True,
+        obj("Wypelnienie", [rect((-380, y), (0, 36)), image("button", GREEN, sliced=True, raycast=False)]),
+        obj("PoczatekPaska", [rect((-380, y), (16, 60)), image("marker", WHITE, raycast=False)]),
+        obj("KoniecPaska", [rect((380, y), (16, 60)), image("marker", WHITE, raycast=False)]),
+        obj("DolnaKropka", [rect((-380, y - 50), (30, 30)), image("circle", WHITE, raycast=False)]),
+        obj("GornaKropka", [rect((-380, y + 50), (30, 30)), image("circle", WHITE, raycast=False)]),
+        obj("DolnyZnacznik", [rect((-380, y - 40), (20, 44)), image("marker", GOLD, raycast=False)]),
+        obj("ZnacznikBest", [rect((-380, y - 90), (150, 50)), image("button", GOLD, sliced=True,
                                                                     raycast=False)],
             [label("Label", "end.best", (0, 0), (150, 50), 32, DARK)]),
         # The finish past the bar's end: the flag in full colour with a tick once the level's
         # end was reached, greyed out when it was missed (a full bar of obstacles is no win).
-        obj("Finish", [rect((470, y), (80, 80))],
+        obj("Finish", [rect((445, y), (80, 80))],
             [obj("Reached", [rect((0, 0), (80, 80)), image("flag", raycast=False)],
                  [obj("Tick", [rect((26, -26), (44, 44)), image("check", raycast=False)])], active=False),
              obj("Missed", [rect((0, 0), (80, 80)), image("flag", raycast=False, alpha=0.35)])]),
-        obj("Dymek", [rect((-400, y + 140), (300, 140)), image("bubble", WHITE, sliced=True, raycast=False)],
+        obj("Dymek", [rect((-380, y + 140), (260, 140)), image("bubble", WHITE, sliced=True, raycast=False)],
             [obj("Przeszkoda", [rect((0, 10), (96, 96)), image("obstacle", raycast=False)]),
              obj("Licznik", [rect((0, 10), (160, 90)), text("X0", 64, DARK)])]),
     ]
-    return obj("ProgressBar", [rect((0, 340), (820, 60))], children, id="progressBar")
+    # The bubble (260 wide) stays inside a portrait screen (1080 wide) at either end of the bar.
+    return obj("ProgressBar", [rect((0, 340), (780, 60))], children, id="progressBar")
 
 
 DIAL_LABELS = [(2, 87), (3, 1.5), (4, -56), (5, -94), (6, -123.5)]
@@ -368,7 +370,9 @@ def multiplier():
                             (90, 60), 38, WHITE))
     dial = obj("Dial", [rect((0, 80), (300, 300)), image("dial", raycast=False),
                         {"type": "EndScreenAdBonusScript", "arrow": "arrow", "cash": "multiplied"}],
-               labels + [obj("Arrow", [rect((0, 0), (36, 170), pivot=(0.5, 14 / 170)),
+               # The needle ends inside the ring of labels (118 out, 30 half-height), so that
+               # it never covers the figure it points at.
+               labels + [obj("Arrow", [rect((0, 0), (24, 90), pivot=(0.5, 14 / 170)),
                                        image("arrow", raycast=False)], id="arrow")],
                id="endBonus")
     ad_button = push_button("AdButton", "end.multiply", (0, -230), (700, 140), ORANGE,
@@ -379,7 +383,11 @@ def multiplier():
                      [plain("AdReward", "0<sprite index=0>", (0, 0), (660, 120), 64)],
                      active=False, id="adCollectButton")
     return obj("Licznik", [rect((0, -150), (900, 520))],
-               [dial, plain("Multiplied", "0<sprite index=0>", (0, -80), (600, 80), 56, GOLD, id="multiplied"),
+               # The multiplied sum on a backing of its own, so that what lies behind the dial
+               # (the car's roof) does not show through under the figure.
+               [dial, obj("MultipliedBack", [rect((0, -80), (380, 90)), image("button", DARK, sliced=True,
+                                                                           raycast=False, alpha=0.9)]),
+                plain("Multiplied", "0<sprite index=0>", (0, -80), (340, 80), 56, GOLD, id="multiplied"),
                 ad_button, ad_collect])
 
 

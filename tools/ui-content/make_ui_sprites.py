@@ -482,6 +482,13 @@ def main():
                          "1 the greyed one.",
                    "texture": "sprites/ui.png", "sprites": entries}, f, indent=1)
         f.write("\n")
+    # The distance counter writes "<sprite index=0>" like the cash labels, but over an atlas of
+    # its own whose first sprite is the road: a distance that does not read like money.
+    with open(os.path.join(sprites_dir, "distance.json"), "w") as f:
+        json.dump({"//": "Written by tools/ui-content/make_ui_sprites.py; index 0 is the distance icon.",
+                   "texture": "sprites/ui.png", "sprites": [e for e in entries if e["name"] == "distance"]},
+                  f, indent=1)
+        f.write("\n")
     print("wrote %d sprites, atlas %dx%d" % (len(entries), ATLAS_W, height))
 
 
