@@ -158,6 +158,8 @@ def node(existing=None):
              "unsupportedLanguages": ["Japanese"]},
             {"fontName": "IPAGothic", "lineHeightOffset": 1,
              "unsupportedLanguages": ["Arabic", "Hebrew"]},
+            {"fontName": "NotoSansCJKjp-Bold", "lineHeightOffset": 1,
+             "unsupportedLanguages": ["Arabic", "Hebrew"]},
         ],
         "languageTranslationsCollection": {
             name.lower(): {**{k: v for k, v in collection.get(name.lower(), {}).items() if k not in KEYS},

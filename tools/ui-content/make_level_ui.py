@@ -36,7 +36,7 @@ CONTENT = _ARGS.parse_args().content
 
 ATLAS = "sprites/ui"
 FONT = "fonts/DejaVuSans-Bold.ttf"
-CJK_FONT = "fonts/IPAGothic.ttf"  # language names the main font has no glyphs for
+CJK_FONT = "fonts/NotoSansCJKjp-Bold.otf"  # language names the main font has no glyphs for
 
 WHITE = "#FFFFFF"
 DARK = "#20242C"
