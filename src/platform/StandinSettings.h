@@ -35,10 +35,13 @@ class StandinSettings {
   static std::filesystem::path RecordFile(std::string_view name);
 };
 
-// Typed reads of a section member with a fallback when absent or of another type.
+// Typed reads of a section member with a fallback when absent. A member of another type is
+// taken as absent, with one error line naming the key (once per key while the settings last).
 double SettingNumber(const nlohmann::json& section, std::string_view key, double fallback);
 bool SettingBool(const nlohmann::json& section, std::string_view key, bool fallback);
 std::string SettingString(const nlohmann::json& section, std::string_view key,
                           std::string_view fallback);
+// The error line of a member of the wrong type, for readers of other kinds ("an array").
+void ReportWrongSettingType(std::string_view key, std::string_view expected);
 
 }  // namespace rampline::platform
