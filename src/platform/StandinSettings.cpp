@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <system_error>
@@ -26,6 +27,12 @@ State& TheState() {
 
 }  // namespace
 
+std::optional<nlohmann::json> StandinSettings::Parse(std::string_view text) {
+  nlohmann::json parsed = engine::ParseOutsideJson(text);
+  if (!parsed.is_object()) return std::nullopt;
+  return parsed;
+}
+
 void StandinSettings::Load(const StandinOptions& options) {
   nlohmann::json settings = nlohmann::json::object();
   const std::filesystem::path file = options.dataDir / kFileName;
@@ -34,9 +41,8 @@ void StandinSettings::Load(const StandinOptions& options) {
     std::ifstream in(file, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    nlohmann::json parsed = engine::ParseOutsideJson(text.str());
-    if (parsed.is_object()) {
-      settings = std::move(parsed);
+    if (std::optional<nlohmann::json> parsed = Parse(text.str())) {
+      settings = std::move(*parsed);
     } else {
       engine::EngineLog::Error("stand-in settings '" + file.string() +
                                "' are not a JSON object (or nest deeper than " +

@@ -5,6 +5,7 @@
 // "standins/<name>.jsonl" of the data directory, so a run can be read afterwards.
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,8 @@ class StandinSettings {
  public:
   static constexpr const char* kFileName = "standins.json";
 
+  // The settings in `text`: none when it is not a JSON object or nests too deep.
+  static std::optional<nlohmann::json> Parse(std::string_view text);
   // Reads "standins.json" of the options' data directory.
   static void Load(const StandinOptions& options);
   // Settings given directly (tests).
