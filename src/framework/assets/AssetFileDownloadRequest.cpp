@@ -61,7 +61,10 @@ void AssetFileDownloadRequest::StartDownload(ProgressCallback progress, Callback
   succeeded_ = std::move(succeeded);
   failed_ = std::move(failed);
 
-  transfer_ = Network::FileDownloadRequest::Create(url_, DestinationPath(), timeoutMs_);
+  // Through the checked path below the data folder: a folder of the cache that is a link
+  // leading elsewhere means no transfer at all.
+  transfer_ = Network::FileDownloadRequest::Below(url_, persistentDataPath_, relativeSavePath_,
+                                                  timeoutMs_);
   transfer_->OverwriteIfExists = true;
   transfer_->DispatchEventsInMainThread = true;
   // The listeners hold this request until the transfer has ended (they are cleared then).
@@ -111,6 +114,11 @@ int AssetFileDownloadRequest::StoreDownloadedFile(const std::string& contentType
   };
   if (!files_->FileExists(base)) {
     return fail(Code::ResourceSaveFailed, "The downloaded file is missing.");
+  }
+  // The meta and the rename go where the data went, and only while that is still below the
+  // data folder (a folder swapped for a link during the transfer is refused here).
+  if (FileUtility::CheckedPathBelow(persistentDataPath_, relativeSavePath_ + kMetaSuffix).empty()) {
+    return fail(Code::ResourceSaveFailed, "The cache folder leads outside the data folder.");
   }
   int writeError = 0;
   if (!files_->WriteFileDurably(metaTemporary, meta.ToJson(), writeError)) {

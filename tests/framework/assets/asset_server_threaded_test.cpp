@@ -223,6 +223,26 @@ TEST_F(AssetServerTest, BadAnswersLeaveNoFileAndNoMeta) {
   EXPECT_TRUE(failed);
 }
 
+// A cache folder that is a link leading out of the data folder is refused: no request reaches
+// the server and nothing is written through the link, for a temporary file and a configured
+// resource alike.
+TEST_F(AssetServerTest, ACacheFolderLinkedOutsideMeansNoDownload) {
+  const fs::path outside = dir_.Root() / "outside";
+  fs::create_directories(outside);
+  fs::create_directory_symlink(outside, dir_.Data() / "Temp");
+  fs::create_directory_symlink(outside, dir_.Data() / "AssetBundles");
+  Start();
+  const Outcome outcome = DownloadTemporary(server_.Url("/png/a.png"), 1);
+  ASSERT_TRUE(outcome.done);
+  EXPECT_FALSE(outcome.succeeded);
+  bool failed = false;
+  service_->DownloadResource("logo", {}, {},
+                             [&](std::shared_ptr<IAssetFileDownloadRequest>) { failed = true; });
+  EXPECT_TRUE(RunUntil([&] { return failed; }, service_.get()));
+  EXPECT_EQ(hits_, 0);
+  EXPECT_TRUE(fs::is_empty(outside));
+}
+
 // A newer version replaces the cached file; when its download fails, or brings another type,
 // exactly the expected files remain (never the old data under a name nothing refers to).
 TEST_F(AssetServerTest, VersionBumpsLeaveExactlyTheExpectedFiles) {
