@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ContentLocation.h"
+#include "DataFolderLock.h"
 #include "GameHost.h"
 #include "InputScript.h"
 #include "Options.h"
@@ -135,6 +136,12 @@ int main(int argc, char** argv) {
   if (ec || !std::filesystem::is_directory(dataDir, ec)) {
     std::cerr << "rampline: data directory '" << dataDir.string()
               << "' cannot be used: " << (ec ? ec.message() : "it is not a folder") << "\n";
+    return kExitBadUsage;
+  }
+  std::string lockError;
+  const cli::DataFolderLock dataLock = cli::DataFolderLock::Acquire(dataDir, lockError);
+  if (!dataLock.Held()) {
+    std::cerr << "rampline: data folder '" << dataDir.string() << "' " << lockError << "\n";
     return kExitBadUsage;
   }
   if (options.screenshotEvery > 0) {
