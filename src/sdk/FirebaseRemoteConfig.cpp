@@ -6,6 +6,7 @@
 #include "platform/NativeBridge.h"
 #include "sdk/Tovik.h"
 #include "sdk/TovikNative.h"
+#include "engine/JsonNesting.h"
 
 namespace rampline::sdk {
 
@@ -17,6 +18,7 @@ engine::Event<> FirebaseRemoteConfig::FirebaseRemoteConfigInitializedFailEvent;
 
 FirebaseRemoteConfig* FirebaseRemoteConfig::instance = nullptr;
 std::shared_ptr<platform::NativeObject> FirebaseRemoteConfig::remoteConfigJava;
+bool FirebaseRemoteConfig::bridgeMissing = false;
 bool FirebaseRemoteConfig::firebaseConfigInitialized = false;
 bool FirebaseRemoteConfig::firebaseConfigReady = false;
 bool FirebaseRemoteConfig::firebaseConfigFetched = false;
@@ -27,13 +29,14 @@ constexpr const char* kLog = "FirebaseRemoteConfig :: ";
 
 bool FirebaseRemoteConfig::IsServicesOnlyDevice() { return TovikNative::IsServicesOnlyDevice(); }
 
-bool FirebaseRemoteConfig::UsesBridge() { return !IsServicesOnlyDevice(); }
+bool FirebaseRemoteConfig::UsesBridge() { return !IsServicesOnlyDevice() && !bridgeMissing; }
 
 FirebaseRemoteConfig* FirebaseRemoteConfig::Instance() { return instance; }
 
 void FirebaseRemoteConfig::ResetForNewEngine() {
   instance = nullptr;
   remoteConfigJava.reset();
+  bridgeMissing = false;
   firebaseConfigInitialized = false;
   firebaseConfigReady = false;
   firebaseConfigFetched = false;
@@ -58,7 +61,12 @@ void FirebaseRemoteConfig::InitializeBridge(int minimumFetchIntervalSeconds) {
     remoteConfigJava = platform::AsObject(platform::NativeClasses::CallStatic(kBridgeClass, "getInstance"));
   }
   if (!remoteConfigJava) {
+    // No bridge will ever answer a fetch: this run has no remote values, and whoever waits
+    // for the first fetch (the ad start) is told it failed rather than waiting for good.
     engine::EngineLog::Warning(std::string(kLog) + "no native remote configuration");
+    bridgeMissing = true;
+    firebaseConfigFetched = true;
+    FirebaseRemoteConfigFetchedFailEvent();
     return;
   }
   remoteConfigJava->Call("initialize", {static_cast<std::int64_t>(minimumFetchIntervalSeconds)});
@@ -145,7 +153,7 @@ bool FirebaseRemoteConfig::CopyEntries() {
 // are not strings keep their JSON text; of duplicate keys the last one counts.
 void FirebaseRemoteConfig::ConfigJsonReceiver(const std::string& json) {
   if (!json.empty()) {
-    nlohmann::json parsed = nlohmann::json::parse(json, nullptr, false);
+    nlohmann::json parsed = engine::ParseOutsideJson(json);
     if (!parsed.is_object()) {
       engine::EngineLog::Warning(std::string(kLog) + "ConfigJsonReceiver :: " +
                                  (parsed.is_discarded() ? "the text is not JSON"

@@ -97,6 +97,8 @@ class Tovik : public engine::Component {
   // Configuration lookups: the remote value, the local property list's value, and the
   // remote value unless it is empty, else the local one. Keys compare exactly.
   static std::string GetLocalParameter(std::string_view key);
+  // Whether the local configuration has the key at all, with an empty value too.
+  static bool HasLocalParameter(std::string_view key);
   static std::string GetRemoteParameter(std::string_view key);
   static std::string GetParameter(std::string_view key);
   static std::string GetAppId();

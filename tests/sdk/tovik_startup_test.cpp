@@ -96,18 +96,22 @@ TEST(TovikStartUp, FetchWaitEndsOnSuccessOnFailureAndIsSkippedWithoutTheBridge) 
     std::string remote;      // the --remote-config text; "missing" for a missing file
     bool servicesOnly;
     bool fetched;            // a fetch answered before the ads started
+    bool noBridge = false;   // the native remote configuration answers nothing
   };
   for (const Case& c : {Case{"success", R"({"a": "1"})", false, true},
                         Case{"failure", "not json", false, true},
-                        Case{"services only", R"({"a": "1"})", true, false}}) {
+                        Case{"services only", R"({"a": "1"})", true, false},
+                        Case{"no bridge", R"({"a": "1"})", false, true, true}}) {
     SdkWorld::Setup setup;
     setup.analytics = ConsentStatus::Granted;
     setup.list.push_back({"initialize_after_remote_config", "TRUE"});
     setup.remoteConfig = c.remote;
     if (c.servicesOnly) setup.list.push_back({"FORCE_HMS", "True"});
     SdkWorld world(setup);
+    if (c.noBridge) platform::NativeClasses::Unregister(FirebaseRemoteConfig::kBridgeClass);
     Tovik::StartTovik();
-    EXPECT_EQ(Tovik::States().adsRoutineLaunched, c.servicesOnly) << c.name;
+    // Without a bridge the wait ends in the same pass, as its missing answer is a failure.
+    EXPECT_EQ(Tovik::States().adsRoutineLaunched, c.servicesOnly || c.noBridge) << c.name;
     const double seconds = SecondsUntilAdsStart(world, 3.0);
     EXPECT_GE(seconds, 0) << c.name;
     EXPECT_EQ(FirebaseRemoteConfig::FirebaseConfigFetched(), c.fetched) << c.name;
@@ -130,6 +134,12 @@ TEST(TovikStartUp, FirstRunWaitsForTheDeeplinkTime) {
       {"second key", {{"deepling_wait_time", "2"}}, true, 2.0, 2.3},
       {"first key wins", {{"deeplink_wait_time", "1"}, {"deepling_wait_time", "4"}}, true, 1.0, 1.3},
       {"unparsable", {{"deeplink_wait_time", "soon"}}, true, 6.0, 6.3},
+      // An empty first key is there: the second is not read, and empty gives the default.
+      {"empty first key", {{"deeplink_wait_time", ""}, {"deepling_wait_time", "2"}}, true, 6.0, 6.3},
+      // Read as every number of the configuration: blanks around it, no C-only forms.
+      {"blank after", {{"deeplink_wait_time", "3 "}}, true, 3.0, 3.3},
+      {"hexadecimal", {{"deeplink_wait_time", "0x2p0"}}, true, 6.0, 6.3},
+      {"infinite", {{"deeplink_wait_time", "inf"}}, true, 6.0, 6.3},
       {"attribution time-out", {{"deeplink_wait_time", "1"}}, false, 10.0, 10.4},
   };
   for (const Case& c : cases) {
@@ -137,6 +147,7 @@ TEST(TovikStartUp, FirstRunWaitsForTheDeeplinkTime) {
     setup.analytics = ConsentStatus::Granted;
     setup.list.push_back({"wait_for_deeplink", "TRUE"});
     for (const auto& key : c.keys) setup.list.push_back(key);
+    setup.standins["attribution"] = {{"conversion", nullptr}};
     if (c.attributionAnswers) {
       setup.standins["attribution"] = {{"conversion", {{"af_status", "Organic"}}}, {"delaySeconds", 0.5}};
     }
