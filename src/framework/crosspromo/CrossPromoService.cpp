@@ -270,7 +270,10 @@ std::optional<AdUnit> CrossPromoService::AdUnitOf(std::type_index adType) {
 }
 
 bool CrossPromoService::IsAdAvailable(AdUnit adUnit) {
-  if (!IsKnownAdUnit(adUnit)) return false;
+  if (!IsKnownAdUnit(adUnit)) {
+    Exceptions::Throw(ArgumentOutOfRangeException("adUnit", "Unknown ad unit."));
+    return false;
+  }
   return IsAdAvailable(adUnit, GetAdUnitConfiguration(adUnit).defaultPlacementIdentifier);
 }
 
