@@ -183,6 +183,12 @@ bool PropertyTree::RemovePropertyTree(std::string_view key) {
   return true;
 }
 
+std::shared_ptr<PropertyTree::StringProperty> PropertyTree::GetMemberProperty(
+    std::string_view key) const {
+  const Entry* entry = FindLocal(key);
+  return entry ? entry->property : nullptr;
+}
+
 void PropertyTree::SetMember(std::string key, std::string value, bool quoted) {
   Entry entry{std::move(key), std::make_shared<StringProperty>(std::move(value), quoted), nullptr};
   if (Entry* mine = FindLocal(entry.key)) {
