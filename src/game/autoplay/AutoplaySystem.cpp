@@ -13,7 +13,9 @@
 #include "game/level/GameControllerScript.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UpdateButtonScript.h"
+#include "engine/ui/Ui.h"
 #include "platform/TestAdNetwork.h"
+#include "platform/WebViewAdScreen.h"
 
 namespace rampline::game {
 namespace {
@@ -21,6 +23,9 @@ namespace {
 using Keys = Constants::SaveKeys;
 
 constexpr int kFinger = 0;
+// The close buttons of the full-screen adverts, pressed as a player's finger would.
+constexpr const char* kTestAdvertClose = "TestAdNetwork/Advert/Close";
+constexpr const char* kWebViewPageClose = "CrossPromoWebViews/Page/Close";
 // The tracks the bot buys, in the order of the main menu's buttons.
 constexpr const char* kTracks[] = {Keys::TiresLevel, Keys::PowerLevel, Keys::CashBonusLevel};
 
@@ -120,9 +125,16 @@ void AutoplaySystem::LateFrame(engine::Engine& engine) {
     Hold(engine, false);
     return;
   }
-  // A full-screen advert takes every touch: a player waits for it to close.
+  // A full-screen advert takes every touch: a player waits for it to close, and closes it
+  // as soon as its countdown has run where it does not close by itself (in a window).
   if (auto* network = engine.GetSystem<platform::TestAdNetwork>(); network && network->onScreen()) {
     Hold(engine, false);
+    if (network->closeAwaited()) engine::ui::PressByPath(engine, kTestAdvertClose);
+    return;
+  }
+  if (auto* pages = engine.GetSystem<platform::WebViewAdScreen>(); pages && pages->pageShown()) {
+    Hold(engine, false);
+    if (pages->closeAwaited()) engine::ui::PressByPath(engine, kWebViewPageClose);
     return;
   }
   if (level != level_.get()) {

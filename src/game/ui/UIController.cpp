@@ -314,6 +314,13 @@ void UIController::ShowEndScreen(int stageId, bool levelUp, int reward, int bonu
     SetActive(Child(endScreen, "Cup"), true);
     if (bonusLevel) SetActive(Child(endScreen, "Congratulations"), true);
   }
+  // The outcome in words, so that a full bar of obstacles without the finish does
+  // not read as a win: a won bonus level already says so with its congratulations.
+  SetActive(Child(endScreen, "Outcome/Won"), levelUp && !bonusLevel);
+  SetActive(Child(endScreen, "Outcome/Lost"), !levelUp);
+  SetActive(Child(endScreen, "Outcome/Reason"), !levelUp);
+  SetActive(Child(endScreenProgressBar, "Finish/Reached"), levelUp);
+  SetActive(Child(endScreenProgressBar, "Finish/Missed"), !levelUp);
   LayoutProgressBar(obstaclesPassed, totalObstacles, topScore, stageId);
   SetActive(endScreen, true);
 }
@@ -364,14 +371,16 @@ void UIController::LayoutProgressBar(int obstaclesPassed, int totalObstacles, in
       image->SetNativeSize();
     }
   }
-  SetText(counter, std::to_string(obstaclesPassed) + "X");
+  // Icon, then "X" and the count, as the menu writes the target: the two screens
+  // read the same way.
+  SetText(counter, "X" + std::to_string(obstaclesPassed));
   auto* counterText = counter ? counter->GetComponent<engine::ui::Text>() : nullptr;
   const RectTransform* iconRect = RectOf(icon);
   if (counterText && iconRect) {
     const float w = counterText->preferredWidth();
     const float iconX = (w + iconRect->width() + 30.f) / 2.f;
-    SetX(icon, iconX);
-    SetX(counter, w - iconX);
+    SetX(icon, -iconX);
+    SetX(counter, iconX - w);
   }
 }
 
