@@ -165,6 +165,8 @@ TEST(LocalizationLookup, TranslationsAndFallbackTexts) {
   }
 }
 
+// Once per key and language, not per look-up, on purpose: labels look their keys up at every
+// rebuild, and a missing key would otherwise fill the log (the README's log section says so).
 TEST(LocalizationLookup, MissingKeyWarnsOncePerKeyAndLanguage) {
   auto service = StartService(kTables);
   LogCapture log;
