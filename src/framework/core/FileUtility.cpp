@@ -436,7 +436,7 @@ void FileUtility::ReadBinaryFileAsync(
 void FileUtility::WriteTextFileAsync(std::string path, std::string text, TargetDirectory target,
                                      std::function<void(bool)> callback, Dispatcher dispatch) {
   RunOnFileWorker([path = std::move(path), text = std::move(text), target,
-               callback = std::move(callback), dispatch = std::move(dispatch)]() mutable {
+                   callback = std::move(callback), dispatch = std::move(dispatch)]() mutable {
     Deliver(dispatch, std::move(callback), WriteTextFile(path, text, target));
   });
 }
@@ -445,7 +445,7 @@ void FileUtility::WriteBinaryFileAsync(std::string path, std::vector<std::uint8_
                                        TargetDirectory target, std::function<void(bool)> callback,
                                        Dispatcher dispatch) {
   RunOnFileWorker([path = std::move(path), bytes = std::move(bytes), target,
-               callback = std::move(callback), dispatch = std::move(dispatch)]() mutable {
+                   callback = std::move(callback), dispatch = std::move(dispatch)]() mutable {
     Deliver(dispatch, std::move(callback), WriteBinaryFile(path, bytes, target));
   });
 }

@@ -435,7 +435,8 @@ struct JsonConverter<std::array<T, N>> {
 namespace detail {
 
 template <class K>
-constexpr bool kTextKey = std::is_same_v<K, std::string> || std::is_arithmetic_v<K> || std::is_enum_v<K>;
+constexpr bool kTextKey =
+    std::is_same_v<K, std::string> || std::is_arithmetic_v<K> || std::is_enum_v<K>;
 
 template <class K>
 std::string KeyText(const K& key) {

@@ -238,9 +238,9 @@ std::shared_ptr<const Logger::OutputConfiguration> Logger::ProcessConfig(
     // Named in the order each category first appears, as the kept rules are.
     std::vector<std::string> duplicated;
     for (const CategoryConfig& kept : prepared->sortedCategories) {
-      const auto rules = std::count_if(sorted.begin(), sorted.end(), [&kept](const CategoryConfig& r) {
-        return r.category == kept.category;
-      });
+      const auto rules =
+          std::count_if(sorted.begin(), sorted.end(),
+                        [&kept](const CategoryConfig& r) { return r.category == kept.category; });
       if (rules > 1) duplicated.push_back(kept.category);
     }
     if (!duplicated.empty()) {

@@ -7,11 +7,11 @@
 #include "framework/core/Core.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/Log.h"
+#include "framework/core/TextUtility.h"
 #include "framework/localization/BiDi.h"
 #include "framework/localization/LocalizationFonts.h"
 #include "framework/localization/PlatformLanguage.h"
 #include "framework/localization/TextFormat.h"
-#include "framework/core/TextUtility.h"
 #include "framework/localization/Utf8Text.h"
 
 namespace Talvane::Localization {
@@ -365,7 +365,8 @@ bool LocalizationService::FontSupportsLanguage(const rampline::engine::ui::Font*
     for (const FontConfiguration& config : controller_.configNode->fontsConfiguration) {
       if (!LocalizationFonts::NameMatches(*font, config.fontName)) continue;
       for (const std::string& name : config.unsupportedLanguages) {
-        if (Talvane::Utility::TextUtility::EqualsIgnoreCaseAscii(name, language->Name())) return false;
+        if (Talvane::Utility::TextUtility::EqualsIgnoreCaseAscii(name, language->Name()))
+          return false;
       }
     }
   }

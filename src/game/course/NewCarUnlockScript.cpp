@@ -9,9 +9,9 @@
 #include "game/constants/Constants.h"
 #include "game/constants/GameAudioSource.h"
 #include "game/constants/GameSettings.h"
+#include "game/constants/SavedProgress.h"
 #include "game/course/TemplatePlacement.h"
 #include "game/level/GameControllerScript.h"
-#include "game/constants/SavedProgress.h"
 
 namespace rampline::game {
 namespace {

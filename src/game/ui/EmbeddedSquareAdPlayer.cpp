@@ -88,8 +88,9 @@ void EmbeddedSquareAdPlayer::OnFrame() {
 void EmbeddedSquareAdPlayer::ShowAd() {
   isShowingAd = true;
   auto service = Service();
-  auto ad = service ? std::dynamic_pointer_cast<EmbeddedSquare>(service->GetAd(AdUnit::EmbeddedSquare))
-                    : nullptr;
+  auto ad = service
+                ? std::dynamic_pointer_cast<EmbeddedSquare>(service->GetAd(AdUnit::EmbeddedSquare))
+                : nullptr;
   if (!ad) return;  // no further request until cross-promotion is switched off and on
   currentAd = ad;
   engine::Handle<EmbeddedSquareAdPlayer> self(this);

@@ -35,9 +35,9 @@ class EmbeddedSquareAdPlayer : public engine::Component, public engine::ui::Poin
 
   // Where the switch and the service come from (AppService and the framework's facade
   // unless a test says otherwise).
-  static void SetSources(std::function<bool()> isCrossPromoActive,
-                         std::function<std::shared_ptr<Talvane::CrossPromo::CrossPromoService>()>
-                             service);
+  static void SetSources(
+      std::function<bool()> isCrossPromoActive,
+      std::function<std::shared_ptr<Talvane::CrossPromo::CrossPromoService>()> service);
 
   void OnCreate() override;
   void OnFrame() override;

@@ -101,12 +101,13 @@ TEST(FileUtilityAsync, OneBoundedWorkerFinishesItsWorkWhenStopped) {
   std::atomic<int> asked{0};
   std::thread burst([&] {
     for (int i = 0; i < kBurst; ++i) {
-      FileUtility::WriteTextFileAsync("f" + std::to_string(i) + ".txt", "y",
-                                      TargetDirectory::Cache, record);
+      FileUtility::WriteTextFileAsync("f" + std::to_string(i) + ".txt", "y", TargetDirectory::Cache,
+                                      record);
       ++asked;
     }
   });
-  for (int waited = 0; waited < 200 && asked.load() < 256; ++waited) std::this_thread::sleep_for(10ms);
+  for (int waited = 0; waited < 200 && asked.load() < 256; ++waited)
+    std::this_thread::sleep_for(10ms);
   std::this_thread::sleep_for(100ms);  // room for a caller that would get past the bound
   EXPECT_LE(asked.load(), 256);
   {

@@ -310,8 +310,9 @@ TEST(JsonRecord, PropertyTreeMemberNamesAreLiteralKeys) {
   EXPECT_EQ(tree->Entries()[3].tree->Entries()[0].key, "/");
   EXPECT_EQ(Json::GetJsonFromPropertyTree(*tree), text);
   // A repeated member replaces the earlier one where it stood.
-  EXPECT_EQ(Json::GetJsonFromPropertyTree(*Json::GetPropertyTreeFromJson(R"({"a":1,"b":2,"a":{}})")),
-            R"({"a":{},"b":2})");
+  EXPECT_EQ(
+      Json::GetJsonFromPropertyTree(*Json::GetPropertyTreeFromJson(R"({"a":1,"b":2,"a":{}})")),
+      R"({"a":{},"b":2})");
   // Text that is no JSON is the format error.
   EXPECT_THROW(Json::GetPropertyTreeFromJson(R"({"a/": )"), InvalidJsonFormatException);
 }

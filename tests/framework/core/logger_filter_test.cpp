@@ -197,12 +197,12 @@ TEST(LoggerFilter, DuplicateCategoriesWarnOnceAndFirstRuleWins) {
   logger.AddConfig(
       std::make_shared<TestConfig>(TypeB(), kAcceptAllMask, std::vector<CategoryConfig>{}, false));
   ClearCaptures();
-  logger.AddConfig(std::make_shared<TestConfig>(
-      TypeA(), kAcceptAllMask,
-      std::vector<CategoryConfig>{{"A.B", Severity::Error, 0},
-                                  {"A.C", kAcceptAllMask, 0},
-                                  {"A.C", kAcceptAllMask, 0},
-                                  {"A.B", kAcceptAllMask, 0}}));
+  logger.AddConfig(
+      std::make_shared<TestConfig>(TypeA(), kAcceptAllMask,
+                                   std::vector<CategoryConfig>{{"A.B", Severity::Error, 0},
+                                                               {"A.C", kAcceptAllMask, 0},
+                                                               {"A.C", kAcceptAllMask, 0},
+                                                               {"A.B", kAcceptAllMask, 0}}));
   ASSERT_EQ(OutputB::Lines().size(), 1u);
   const std::string& warning = OutputB::Lines()[0].text;
   EXPECT_EQ(OutputB::Lines()[0].severity, Severity::Warning);

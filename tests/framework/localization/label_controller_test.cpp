@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/Engine.h"
-#include "framework/core/Core.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "framework/core/Core.h"
 #include "framework/localization/Label.h"
 #include "framework/localization/LocalizationFonts.h"
 #include "framework/localization/Utf8Text.h"

@@ -71,8 +71,8 @@ TEST_F(CarChoiceTest, MissingCarTemplateIsAContentErrorWithAFallback) {
     SCOPED_TRACE(c.cars.dump());
     controller["carPrefabs"] = Json::array({{{"gameObjects", c.cars}}});
     MakeEngine();
-    engine->prefs().SetInt(
-        Constants::SaveKeys::GetCurrentCarSaveKey(Constants::GetSceneName(0), 0), c.stored);
+    engine->prefs().SetInt(Constants::SaveKeys::GetCurrentCarSaveKey(Constants::GetSceneName(0), 0),
+                           c.stored);
     GameControllerScript* gc = LoadLevel();
     ASSERT_NE(gc, nullptr);
     errors.clear();
