@@ -60,7 +60,9 @@ BENCHMARK(BM_Peer_DumpWholeList);
 
 void BM_EventLine(benchmark::State& state) {
   rampline::testing::UniqueTempDir dir("rampline-bench-events");
-  rampline::platform::StandinSettings::Set({dir.path()}, nlohmann::json::object());
+  rampline::platform::StandinOptions options;
+  options.dataDir = dir.path();
+  rampline::platform::StandinSettings::Set(options, nlohmann::json::object());
   rampline::platform::AnalyticsStandin::Install();
   for (auto _ : state) {
     rampline::sdk::FirebaseBinding::LogEvent("level_end", {{"stage_id", "4"},

@@ -74,6 +74,12 @@ std::shared_ptr<PropertyTree::StringProperty> PropertyTree::GetProperty(
   return entry ? entry->property : nullptr;
 }
 
+std::shared_ptr<PropertyTree::StringProperty> PropertyTree::GetMemberProperty(
+    std::string_view key) const {
+  const Entry* entry = FindLocal(key);
+  return entry ? entry->property : nullptr;
+}
+
 std::string PropertyTree::GetProperty(std::string_view key, std::string_view defaultValue) const {
   auto property = GetProperty(key);
   return property ? property->Value() : std::string(defaultValue);
@@ -181,12 +187,6 @@ bool PropertyTree::RemovePropertyTree(std::string_view key) {
   parent->EraseLocal(last);
   parent->ObjectChanged();
   return true;
-}
-
-std::shared_ptr<PropertyTree::StringProperty> PropertyTree::GetMemberProperty(
-    std::string_view key) const {
-  const Entry* entry = FindLocal(key);
-  return entry ? entry->property : nullptr;
 }
 
 void PropertyTree::SetMember(std::string key, std::string value, bool quoted) {

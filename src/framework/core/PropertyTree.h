@@ -71,7 +71,7 @@ class PropertyTree {
   // is being built).
   void SetMember(std::string key, std::string value, bool quoted);
   void SetMember(std::string key, std::shared_ptr<PropertyTree> tree);
-  // The scalar member named `key` on this level, the name taken literally; absent answers null.
+  // The scalar member of exactly this name, "/" included; null when absent or a tree.
   std::shared_ptr<StringProperty> GetMemberProperty(std::string_view key) const;
 
   // Merges `patch` into this tree: properties are added or updated, child trees merged

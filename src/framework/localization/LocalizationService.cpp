@@ -7,11 +7,11 @@
 #include "framework/core/Core.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/Log.h"
-#include "framework/core/TextUtility.h"
 #include "framework/localization/BiDi.h"
 #include "framework/localization/LocalizationFonts.h"
 #include "framework/localization/PlatformLanguage.h"
 #include "framework/localization/TextFormat.h"
+#include "framework/core/TextUtility.h"
 #include "framework/localization/Utf8Text.h"
 
 namespace Talvane::Localization {
@@ -210,8 +210,8 @@ void LocalizationService::RegisterILanguageChangeObserver(ILanguageChangeObserve
   {
     std::lock_guard lock(observersLock_);
     auto& set = languageChangeObservers_;
-    // The set holds an observer once; a second registration is still told it is registered.
-    if (std::find(set.begin(), set.end(), &observer) == set.end()) set.push_back(&observer);
+    if (std::find(set.begin(), set.end(), &observer) != set.end()) return;
+    set.push_back(&observer);
   }
   observer.OnRegisteredToLanguageChanges();
 }
@@ -249,10 +249,8 @@ bool LocalizationService::TryGetStringImpl(std::string_view key, const ILanguage
     return false;
   }
   if (const PropertyTree* table = controller_.TableOf(*language)) {
-    // A translation key is a member name as the table wrote it ("a/b" included); a table
-    // that nests its keys is reached by path.
+    // A translation key is one member name, "/" and all, never a path.
     std::shared_ptr<PropertyTree::StringProperty> found = table->GetMemberProperty(key);
-    if (!found) found = table->GetProperty(key);
     if (found) {
       value = found->Value();
       return true;
@@ -365,8 +363,7 @@ bool LocalizationService::FontSupportsLanguage(const rampline::engine::ui::Font*
     for (const FontConfiguration& config : controller_.configNode->fontsConfiguration) {
       if (!LocalizationFonts::NameMatches(*font, config.fontName)) continue;
       for (const std::string& name : config.unsupportedLanguages) {
-        if (Talvane::Utility::TextUtility::EqualsIgnoreCaseAscii(name, language->Name()))
-          return false;
+        if (Talvane::Utility::TextUtility::EqualsIgnoreCaseAscii(name, language->Name())) return false;
       }
     }
   }
