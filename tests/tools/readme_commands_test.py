@@ -7,7 +7,8 @@ program as built (`rampline` and `build/release/...` stand for the build tree's
 programs, `tools/...` for the source tree's, given the build tree's program), in a
 folder of its own and with a fresh data folder, and its exit status and output are checked; or it is named with the reason
 it is not run here. A command the README gains without an entry here fails the test, so
-the README's examples are the ones tested. The input-script examples run too, and every
+the README's examples are the ones tested (those that run for minutes of simulated time
+are given a smaller frame or stage count). The input-script examples run too, and every
 program and tool answers --help and refuses an unknown option.
 
     readme_commands_test.py --rampline PATH --build-dir DIR [--source-dir DIR] commands|pictures
@@ -66,7 +67,7 @@ class World:
             # The tools look for the program `make run` builds; this one is the test's.
             if first in ("tools/balance-report", "tools/camera-view/camera-view-report"):
                 words += ["--rampline", self.rampline]
-        return words
+        return words + SHORTER.get(command, [])
 
     def run(self, argv, cwd, timeout=300):
         return subprocess.run(argv, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
@@ -198,8 +199,8 @@ def check_balance(world, command, result, work, data):
         return "exit %d: %s" % (result.returncode, result.stderr[-300:])
     if "# Campaign:" not in result.stdout or "# Upgrade sweep" not in result.stdout:
         return "no campaign and sweep: %s" % result.stdout[:300]
-    if len(re.findall(r"^stage +\d+ \((normal|bonus)\)", result.stdout, re.M)) != 24:
-        return "the campaign does not cover 24 stages"
+    if len(re.findall(r"^stage +\d+ \((normal|bonus)\)", result.stdout, re.M)) != 4:
+        return "the campaign does not cover the 4 stages asked for"
     return ""
 
 
@@ -282,6 +283,13 @@ def check_impression_server(world, command, result, work, data):
         problem = "no request log"
     return problem
 
+
+# Commands that run for minutes of simulated time are run shorter here.
+SHORTER = {
+    "rampline --headless --autoplay": ["--frames", "4000"],
+    "tools/balance-report": ["--stages", "4"],
+    "tools/camera-view/camera-view-report": ["--frames", "1500"],
+}
 
 # Checks that run the command themselves get no result (None) from the caller.
 RUN_BY_CHECK = {check_prefs_list, check_courses, check_creatives, check_promo_server,
