@@ -112,6 +112,10 @@ def call(target, component, method, arg=None):
     return c
 
 
+# Bottom elements sit higher by a banner advert's height while one shows.
+ABOVE_BANNER = {"type": "KeepAboveBanner"}
+
+
 def button(calls=None, color=WHITE):
     return {"type": "Button", "onClick": calls or [], "normalColor": color}
 
@@ -259,14 +263,17 @@ def main_menu():
                            localized("menu.tap_to_start"), {"type": "PulsingScript"}]),
         obj("Hint", [rect((0, -90), (96, 96)), image("hand", raycast=False)]),
         # The cross-promotion square: the advert's video in a raw image over a gold frame
-        # (drawn first, so it stays behind the picture).
-        obj("CrossPromoFrame", [rect((-330, 610), (324, 324), (0.5, 0)),
-                                image("panel", GOLD, sliced=True, raycast=False)], id="crossPromoFrame"),
-        obj("CrossPromo", [rect((-330, 620), (300, 300), (0.5, 0)),
+        # (drawn first, so it stays behind the picture), clear of the cards' badges below
+        # and of the car beside it. It, the cards and the boost bar rise above a banner.
+        obj("CrossPromoFrame", [rect((-360, 720), (324, 324), (0.5, 0)),
+                                image("panel", GOLD, sliced=True, raycast=False), ABOVE_BANNER],
+            id="crossPromoFrame"),
+        obj("CrossPromo", [rect((-360, 730), (300, 300), (0.5, 0)),
                            {"type": "RawImage", "color": WHITE},
                            {"type": "EmbeddedSquareAdPlayer", "renderTextureResolution": 512,
-                            "rawImage": "crossPromo", "frame": "crossPromoFrame"}], id="crossPromo"),
-        obj("BottomBar", [rect((0, 260), (1040, 440), (0.5, 0))],
+                            "rawImage": "crossPromo", "frame": "crossPromoFrame"}, ABOVE_BANNER],
+            id="crossPromo"),
+        obj("BottomBar", [rect((0, 260), (1040, 440), (0.5, 0)), ABOVE_BANNER],
             [upgrade_button(*u) for u in UPGRADES], id="bottomBar"),
     ]
     return obj("Menu", [stretch()], [start] + top, id="menu")
@@ -278,7 +285,8 @@ def hud():
     # The level camera puts the car just below the screen's centre: the boost bar sits
     # under it at the bottom edge, the steering hint beside it (its hand swings 385
     # either way), both clear of the car and of the distance at the top.
-    turbo = obj("TurboBar", [rect((0, 130), (640, 70), (0.5, 0)), {"type": "TurboBar", "mask": "turboMask"}],
+    turbo = obj("TurboBar", [rect((0, 130), (640, 70), (0.5, 0)), {"type": "TurboBar", "mask": "turboMask"},
+                             ABOVE_BANNER],
                 [obj("Frame", [rect((0, 0), (660, 90)), image("button", with_alpha(DARK, 0.7), sliced=True,
                                                                raycast=False)]),
                  obj("Mask", [rect((0, 0), (640, 70), (0, 0.5), pivot=(0, 0.5)),
