@@ -329,25 +329,30 @@ def new_car_screen():
 
 # --- end screen ---------------------------------------------------------------------------------
 
+BAR_END = 360
+
+
 def progress_bar():
+    # The bar spans +-BAR_END: the bubble (300 wide, its icon beside the count) stays inside a
+    # portrait phone's 1080 canvas units when it sits at the bar's end.
     y = 0
     children = [
-        obj("Track", [rect((0, y), (820, 36)), image("button", with_alpha(WHITE, 0.25), sliced=True,
+        obj("Track", [rect((0, y), (2 * BAR_END + 20, 36)), image("button", with_alpha(WHITE, 0.25), sliced=True,
                                                      raycast=False)]),
-        obj("Wypelnienie", [rect((-400, y), (0, 36)), image("button", GREEN, sliced=True, raycast=False)]),
-        obj("PoczatekPaska", [rect((-400, y), (16, 60)), image("marker", WHITE, raycast=False)]),
-        obj("KoniecPaska", [rect((400, y), (16, 60)), image("marker", WHITE, raycast=False)]),
-        obj("DolnaKropka", [rect((-400, y - 50), (30, 30)), image("circle", WHITE, raycast=False)]),
-        obj("GornaKropka", [rect((-400, y + 50), (30, 30)), image("circle", WHITE, raycast=False)]),
-        obj("DolnyZnacznik", [rect((-400, y - 40), (20, 44)), image("marker", GOLD, raycast=False)]),
-        obj("ZnacznikBest", [rect((-400, y - 90), (150, 50)), image("button", GOLD, sliced=True,
+        obj("Wypelnienie", [rect((-BAR_END, y), (0, 36)), image("button", GREEN, sliced=True, raycast=False)]),
+        obj("PoczatekPaska", [rect((-BAR_END, y), (16, 60)), image("marker", WHITE, raycast=False)]),
+        obj("KoniecPaska", [rect((BAR_END, y), (16, 60)), image("marker", WHITE, raycast=False)]),
+        obj("DolnaKropka", [rect((-BAR_END, y - 50), (30, 30)), image("circle", WHITE, raycast=False)]),
+        obj("GornaKropka", [rect((-BAR_END, y + 50), (30, 30)), image("circle", WHITE, raycast=False)]),
+        obj("DolnyZnacznik", [rect((-BAR_END, y - 40), (20, 44)), image("marker", GOLD, raycast=False)]),
+        obj("ZnacznikBest", [rect((-BAR_END, y - 90), (150, 50)), image("button", GOLD, sliced=True,
                                                                     raycast=False)],
             [label("Label", "end.best", (0, 0), (150, 50), 32, DARK)]),
-        obj("Dymek", [rect((-400, y + 140), (300, 140)), image("bubble", WHITE, sliced=True, raycast=False)],
+        obj("Dymek", [rect((-BAR_END, y + 140), (300, 140)), image("bubble", WHITE, sliced=True, raycast=False)],
             [obj("Przeszkoda", [rect((0, 10), (96, 96)), image("obstacle", raycast=False)]),
              obj("Licznik", [rect((0, 10), (160, 90)), text("0X", 64, DARK)])]),
     ]
-    return obj("ProgressBar", [rect((0, 340), (820, 60))], children, id="progressBar")
+    return obj("ProgressBar", [rect((0, 340), (2 * BAR_END + 20, 60))], children, id="progressBar")
 
 
 DIAL_LABELS = [(2, 87), (3, 1.5), (4, -56), (5, -94), (6, -123.5)]

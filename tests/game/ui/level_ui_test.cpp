@@ -107,14 +107,14 @@ TEST_F(UiTest, DistanceFollowsTheCurrentCulture) {
 }
 
 TEST_F(UiTest, ProgressBarPlacesThisAttemptTheBestAndTheFill) {
-  // The template's bar runs from x -400 to 400.
+  // The template's bar runs from x -360 to 360.
   struct Case {
     int passed, total, top;
     float x, best;
   };
-  const Case cases[] = {{0, 10, 0, -400.f, 0.f},    {5, 10, 0, 0.f, 0.f},
-                        {10, 10, 10, 400.f, 400.f}, {3, 12, 9, -200.f, 200.f},
-                        {0, 0, 0, -400.f, 0.f},     {7, 14, 1, 0.f, -342.857f}};
+  const Case cases[] = {{0, 10, 0, -360.f, 0.f},    {5, 10, 0, 0.f, 0.f},
+                        {10, 10, 10, 360.f, 360.f}, {3, 12, 9, -180.f, 180.f},
+                        {0, 0, 0, -360.f, 0.f},     {7, 14, 1, 0.f, -308.571f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.passed) + "/" + std::to_string(c.total) + " best " +
                  std::to_string(c.top));
@@ -134,8 +134,8 @@ TEST_F(UiTest, ProgressBarPlacesThisAttemptTheBestAndTheFill) {
     }
     auto* fill =
         Find("EndScreen/ProgressBar/Wypelnienie")->GetComponent<engine::ui::RectTransform>();
-    EXPECT_NEAR(fill->anchoredPosition.x, (-400.f + c.x) / 2.f, 0.01f);
-    EXPECT_NEAR(fill->width(), c.x + 400.f, 0.01f);
+    EXPECT_NEAR(fill->anchoredPosition.x, (-360.f + c.x) / 2.f, 0.01f);
+    EXPECT_NEAR(fill->width(), c.x + 360.f, 0.01f);
     EXPECT_EQ(TextOf("EndScreen/ProgressBar/Dymek/Licznik"), std::to_string(c.passed) + "X");
     // Counter and icon sit side by side around the bubble's centre.
     auto* counter = Find("EndScreen/ProgressBar/Dymek/Licznik")->GetComponent<engine::ui::Text>();

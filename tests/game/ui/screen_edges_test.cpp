@@ -216,5 +216,25 @@ TEST_F(UiTest, BannersNeverCoverTheCardsOrTheBoostBarAndTheSquareClearsTheCards)
   }
 }
 
+// The end screen's bubble at either end of the bar (nothing passed, every obstacle
+// passed) stays on a portrait phone's screen with its icon.
+TEST_F(UiTest, TheEndScreensBubbleStaysOnAPortraitScreen) {
+  for (int passed : {0, 9}) {
+    SCOPED_TRACE(passed);
+    MakeEngine();
+    engine->screen().width = 540;
+    engine->screen().height = 960;
+    LoadUi();
+    ui->ShowEndScreen(0, false, 100, 20, 0, passed, 9);
+    Frame();
+    for (const char* part : {"EndScreen/ProgressBar/Dymek", "EndScreen/ProgressBar/Dymek/Przeszkoda"}) {
+      for (const engine::Vec2& c : Find(part)->GetComponent<engine::ui::RectTransform>()->GetScreenCorners()) {
+        EXPECT_GE(c.x, 0.f) << part;
+        EXPECT_LE(c.x, 540.f) << part;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace rampline::game::uitest
