@@ -263,12 +263,13 @@ def main_menu():
                            localized("menu.tap_to_start"), {"type": "PulsingScript"}]),
         obj("Hint", [rect((0, -90), (96, 96)), image("hand", raycast=False)]),
         # The cross-promotion square: the advert's video in a raw image over a gold frame
-        # (drawn first, so it stays behind the picture), clear of the cards' badges below
-        # and of the car beside it. It, the cards and the boost bar rise above a banner.
-        obj("CrossPromoFrame", [rect((-360, 720), (324, 324), (0.5, 0)),
+        # (drawn first, so it stays behind the picture), clear of the cards' badges below,
+        # of the start text above and of the car beside it. It, the cards and the boost
+        # bar rise above a banner.
+        obj("CrossPromoFrame", [rect((-360, 700), (324, 324), (0.5, 0)),
                                 image("panel", GOLD, sliced=True, raycast=False), ABOVE_BANNER],
             id="crossPromoFrame"),
-        obj("CrossPromo", [rect((-360, 730), (300, 300), (0.5, 0)),
+        obj("CrossPromo", [rect((-360, 710), (300, 300), (0.5, 0)),
                            {"type": "RawImage", "color": WHITE},
                            {"type": "EmbeddedSquareAdPlayer", "renderTextureResolution": 512,
                             "rawImage": "crossPromo", "frame": "crossPromoFrame"}, ABOVE_BANNER],

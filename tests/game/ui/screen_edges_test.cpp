@@ -213,6 +213,7 @@ TEST_F(UiTest, BannersNeverCoverTheCardsOrTheBoostBarAndTheSquareClearsTheCards)
     Frame();
     EXPECT_FLOAT_EQ(span("Menu/BottomBar").bottom, cardsAlone.bottom) << "back down with the banner gone";
     EXPECT_GT(span("Menu/CrossPromoFrame").bottom, cardsAlone.top);
+    EXPECT_LT(span("Menu/CrossPromoFrame").top, span("Menu/TapToStart").bottom);
   }
 }
 
