@@ -29,6 +29,9 @@ using platform::AdFormat;
 class AdsEndToEnd : public ::testing::Test {
  protected:
   void Start(const nlohmann::json& adNetwork) {
+    // Several tests in one process: each starts with the process-wide state of a fresh start.
+    sdk::Tovik::ResetForNewEngine();
+    app::AppService::ResetForNewEngine();
     dir_ = rampline::testing::MakeUniqueTempDir("rampline-ads-e2e");
     std::ofstream(dir_ / "standins.json") << nlohmann::json{{"adNetwork", adNetwork}}.dump();
     cli::HostSettings settings;
