@@ -137,9 +137,11 @@ TEST_F(AdsEndToEnd, ACancelledMultiplierVideoPaysNothing) {
 
 // In a window the test adverts wait for their close button; the bot presses it once the
 // countdown has run, as a player would, and plays on past the first interstitial.
+// So does the privacy popup of a first start: the bot accepts it as a player would.
 TEST(AutoplayWithAdverts, TheBotClosesAnAdvertThatWaitsForItsCloseButton) {
   rampline::testing::UniqueTempDir dir("rampline-ads-autoplay");
-  std::ofstream(dir.path() / "standins.json") << R"({"adNetwork": {"autoClose": false}})";
+  std::ofstream(dir.path() / "standins.json")
+      << R"({"adNetwork": {"autoClose": false}, "privacyPopup": {"acceptAfterSeconds": -1}})";
   sdk::Tovik::ResetForNewEngine();
   app::AppService::ResetForNewEngine();
   cli::HostSettings settings;
