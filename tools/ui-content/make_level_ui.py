@@ -500,7 +500,7 @@ def settings_screen():
                 obj("Bottom", [rect((0, -560), (760, 200))],
                     [obj("CloseButton", [rect((0, 0), (160, 160)), image("circle", GREEN),
                                          button([call("ui", "UIController", "SwitchSettingsScreenActive")])],
-                         [pic("Icon", "check", (0, 0), (130, 130))])])])
+                         [pic("Icon", "check", (0, 0), (130, 130))], id="settingsClose")])])
     # "Off" runs to eleven letters in some languages: the state gets a third of the switch.
     vibration = obj("Vibration", [rect((0, 360), (ROW_WIDTH, 130)), image("button", BLUE, sliced=True),
                                   button([call("ui", "UIController", "SwitchHaptics")]), MIRROR],
@@ -517,8 +517,9 @@ def settings_screen():
     language["components"].append(MIRROR)
     privacy = link_button("PrivacyPolicyButton", "settings.privacy_policy", -130, "PrivacyPolicy", "privacyButton")
     terms = link_button("TermsButton", "settings.terms", -270, "TermsOfService", "termsButton")
-    return obj("Settings", [stretch()], [dim(PANEL_DIM), menu, vibration, sound, language, privacy, terms],
-               active=False, id="settings")
+    # The back key (Escape) closes the panel as its close button does.
+    return obj("Settings", [stretch(), {"type": "BackKey", "button": "settingsClose"}],
+               [dim(PANEL_DIM), menu, vibration, sound, language, privacy, terms], active=False, id="settings")
 
 
 def supported_languages():
@@ -555,8 +556,9 @@ def language_screen():
                  obj("List", [rect((0, 0), (880, 160 * rows))], buttons),
                  obj("CloseButton", [rect((0, -height / 2 + 120), (160, 160)), image("circle", GREEN),
                                      button([call("languageScreen", "LanguageScreenScript", "Hide")])],
-                     [pic("Icon", "check", (0, 0), (130, 130))])])
-    return obj("Language", [stretch(), {"type": "LanguageScreenScript"}], [dim(PANEL_DIM), panel],
+                     [pic("Icon", "check", (0, 0), (130, 130))], id="languageClose")])
+    return obj("Language", [stretch(), {"type": "LanguageScreenScript"},
+                            {"type": "BackKey", "button": "languageClose"}], [dim(PANEL_DIM), panel],
                active=False, id="languageScreen")
 
 

@@ -20,6 +20,7 @@
 #include "game/ui/UpdateButtonScript.h"
 #include "platform/ApplicationInfo.h"
 #include "platform/UrlOpener.h"
+#include "game/constants/SavedProgress.h"
 
 namespace rampline::game {
 namespace {
@@ -166,12 +167,12 @@ void UIController::Init(GameControllerScript* gc, int stageId, int levelId, int 
   WireButtons();
 
   FindHapticsSwitch();
-  if (engine().prefs().GetInt(Keys::Haptics, 1) == 0) {
+  if (SavedProgress::ReadInt(engine().prefs(), Keys::Haptics, 1) == 0) {
     if (hapticsOff) hapticsOff->SetActive(!hapticsOff->activeSelf());
     if (hapticsOn) hapticsOn->SetActive(!hapticsOn->activeSelf());
   }
 
-  SetCashText(engine().prefs().GetInt(Keys::Cash, 0));
+  SetCashText(SavedProgress::ReadInt(engine().prefs(), Keys::Cash, 0));
   for (UpdateButtonScript* button : UpgradeButtonScripts()) {
     button->Init(this);
     button->FirstUpdate();
@@ -259,7 +260,7 @@ void UIController::ShowNewCarScreen(int carID) {
   SetActive(NewCarUnlockedScreen, true);
 
   app::AppService* service = Service();
-  const int freeCar = engine().prefs().GetInt(Keys::FreeCar, 0);
+  const int freeCar = SavedProgress::ReadInt(engine().prefs(), Keys::FreeCar, 0);
   if (!(service && service->IsVideoPlacementActive(AdVariant::NEW_CAR)) || freeCar == 0) {
     SetActive(Child(NewCarUnlockedScreen, "Background/VideoButton"), false);
     SetActive(Child(NewCarUnlockedScreen, "Background/CollectButton"), true);
@@ -416,7 +417,7 @@ void UIController::OnLevelEnd(int cash) {
 // Cash, notice, offline earnings, rate-us, settings
 
 void UIController::UpdateButtons() {
-  SetCashText(engine().prefs().GetInt(Keys::Cash, 0));
+  SetCashText(SavedProgress::ReadInt(engine().prefs(), Keys::Cash, 0));
   for (UpdateButtonScript* button : UpgradeButtonScripts()) button->UpdateButton();
 }
 
@@ -461,8 +462,12 @@ void UIController::ShowRateUs(bool safeMode) {
 void UIController::OnRateUsButton() {
   const std::string url = "market://details?id=" + platform::ApplicationIdentifier();
   engine::EngineLog::Info("Review url: " + url);
-  platform::OpenUrl(url);
-  engine().prefs().SetInt(Constants::TovikSaveKeys::AlreadyRated, 1);
+  // Only a store page that opened counts as rated; a refused link asks again later.
+  if (platform::OpenUrl(url)) {
+    engine().prefs().SetInt(Constants::TovikSaveKeys::AlreadyRated, 1);
+  } else {
+    engine::EngineLog::Warning("Review url not opened; the player has not rated");
+  }
   if (GameControllerScript* gc = Level()) gc->EndLevel();
 }
 
@@ -471,7 +476,7 @@ void UIController::SwitchHaptics() {
   if (hapticsOn) hapticsOn->SetActive(!hapticsOn->activeSelf());
   if (hapticsOff) hapticsOff->SetActive(!hapticsOff->activeSelf());
   engine::PreferenceStore& prefs = engine().prefs();
-  prefs.SetInt(Keys::Haptics, prefs.GetInt(Keys::Haptics, 1) == 1 ? 0 : 1);
+  prefs.SetInt(Keys::Haptics, SavedProgress::ReadInt(prefs, Keys::Haptics, 1) == 1 ? 0 : 1);
 }
 
 void UIController::SwitchSettingsScreenActive() {

@@ -63,6 +63,7 @@ TEST_F(UiTest, FirstLaunchHidesUpgradesUntilALevelWasStarted) {
 }
 
 TEST_F(UiTest, StartTouchRunsTheLevelAndShowsTheInLevelDisplay) {
+  WriteCourseScenes();
   script->remote["STEERING_ENABLED"] = "TRUE";
   MakeEngine();
   LoadUi();
@@ -219,6 +220,7 @@ TEST_F(UiTest, MultiplierVideoStopsTheArrowAndOffersTheGreenCollect) {
 }
 
 TEST_F(UiTest, RateUsShowsItsContentAndOpensTheStorePage) {
+  WriteCourseScenes();
   for (bool safe : {false, true}) {
     SCOPED_TRACE(safe);
     script->urls.clear();
@@ -234,6 +236,17 @@ TEST_F(UiTest, RateUsShowsItsContentAndOpensTheStorePage) {
     EXPECT_EQ(Int("AlreadyRated"), 1);
     EXPECT_TRUE(gc->nextSceneRequested());
   }
+  // A store page that did not open is no rating: the screen may come again.
+  script->urls.clear();
+  script->refuseUrls = true;
+  MakeEngine();
+  LoadUi();
+  ui->ShowRateUs(false);
+  ASSERT_TRUE(Press("RateUs/Background/RateButton"));
+  EXPECT_EQ(script->urls.size(), 1u);
+  EXPECT_EQ(Int("AlreadyRated"), 0);
+  EXPECT_TRUE(gc->nextSceneRequested());
+  script->refuseUrls = false;
   // The later button was wired by Init to end the level.
   MakeEngine();
   LoadUi();
@@ -372,6 +385,7 @@ TEST_F(UiTest, UpgradeClickSoundNeedsAnInteractableButtonAndSound) {
 }
 
 TEST_F(UiTest, NextStageButtonMovesOnAndResetsTheCash) {
+  WriteCourseScenes();
   MakeEngine({{"StageId", 2}, {"Cash", 900}, {"TiresLevel", 3}});
   LoadUi();
   ui->ShowEndScreen(2, false, 10, 0, 0, 1, 10);

@@ -349,3 +349,36 @@ TEST_F(UiTest, PrivacyButtonsOpenTheAddressForTheDeviceLanguage) {
 
 }  // namespace
 }  // namespace rampline::game::uitest
+
+namespace rampline::game::uitest {
+namespace {
+
+// Escape is the phone's back key: it closes the language screen, then the settings under
+// it, one a press; on the menu it does nothing (the level does not start, nothing opens).
+TEST_F(UiTest, BackKeyClosesTheTopmostPanelAndLeavesTheMenuAlone) {
+  MakeEngine();
+  LoadUi();
+  auto back = [&] {
+    engine->input().InjectKey("escape", true);
+    Frame();
+    engine->input().InjectKey("escape", false);
+    Frame();
+  };
+  ASSERT_TRUE(Press("Menu/SettingsButton"));
+  ASSERT_TRUE(Press("Settings/LanguageButton"));
+  Frame();
+  ASSERT_TRUE(Active("Language"));
+  back();
+  EXPECT_FALSE(Active("Language"));
+  EXPECT_TRUE(Active("Settings"));
+  back();
+  EXPECT_FALSE(Active("Settings"));
+  EXPECT_TRUE(Active("Menu"));
+  back();
+  EXPECT_TRUE(Active("Menu"));
+  EXPECT_FALSE(Active("Settings"));
+  EXPECT_FALSE(gc->started());
+}
+
+}  // namespace
+}  // namespace rampline::game::uitest
