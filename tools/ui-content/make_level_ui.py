@@ -272,9 +272,11 @@ def main_menu():
                           plain("Count", " X9", (116, 0), (200, 90), 60, WHITE, "MiddleLeft", id="targetCount",
                                 pivot=(0, 0.5), shadow=True)])),
         # Pulses in real time, so it breathes while the menu holds the game clock at 0.
-        obj("TapToStart", [rect((0, 40), (1000, 110)), text("", 80, shadow=True, fit=True),
+        # 860 wide: at the pulse's 1.2 it still fits an upright phone's 1080; a long prompt
+        # takes a second line.
+        obj("TapToStart", [rect((0, 40), (860, 200)), text("", 80, shadow=True, fit=True, wrap=True),
                            localized("menu.tap_to_start"), {"type": "PulsingScript"}]),
-        obj("Hint", [rect((0, -90), (96, 96)), image("hand", raycast=False)]),
+        obj("Hint", [rect((0, -140), (96, 96)), image("hand", raycast=False)]),
         # The cross-promotion square: the advert's video in a raw image over a gold frame
         # (drawn first, so it stays behind the picture).
         obj("CrossPromoFrame", [rect((-330, 610), (324, 324), (0.5, 0)),
@@ -302,7 +304,9 @@ def hud():
                               image("button", ORANGE, sliced=True, raycast=False)], id="turboMask"),
                  label("Caption", "hud.boost", (0, 80), (400, 60), 40, shadow=True)],
                 active=False, id="turboBar")
-    tutorial = obj("TutorialBar", [rect((760, 420), (1000, 300), (0.5, 0)),
+    # Above the car, which the camera keeps below the screen's centre, and under the
+    # distance: on screen whether the phone is held upright or sideways.
+    tutorial = obj("TutorialBar", [rect((0, 330), (1000, 300)),
                                    {"type": "TutorialBarScript", "wheelImage": "tutorialWheel",
                                     "handAndWheel": "tutorialHand"}],
                    [label("Caption", "hud.steer_hint", (0, 150), (900, 70), 48, shadow=True),

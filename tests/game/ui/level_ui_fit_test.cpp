@@ -16,6 +16,7 @@
 #include "framework/core/TextUtility.h"
 #include "framework/localization/BiDi.h"
 #include "framework/localization/LocalizationService.h"
+#include "game/ui/motion/PulsingScript.h"
 #include "ui_test_support.h"
 
 namespace rampline::game::uitest {
@@ -126,8 +127,16 @@ TEST_F(LevelUiFit, EveryKeyInEveryLanguageFitsItsBox) {
         // Icons beside the text (images with no text of their own under the same parent).
         const Rect ink = OnScreen(frame, InkBox(*text, frame.rect, layout.width, layout.height));
         EXPECT_FALSE(layout.brokeWord) << "a word split between lines: " << where;
-        EXPECT_TRUE(ink.x >= -0.5f && ink.x + ink.width <= static_cast<float>(w) + 0.5f &&
-                    ink.y >= -0.5f && ink.y + ink.height <= static_cast<float>(h) + 0.5f)
+        // A pulsing prompt grows to 1.2 times its size about its centre.
+        Rect reach = ink;
+        if (object.GetComponent<PulsingScript>()) {
+          const Rect box = OnScreen(frame, frame.rect);
+          const float cx = box.x + box.width / 2, cy = box.y + box.height / 2;
+          reach = {cx + (ink.x - cx) * 1.2f, cy + (ink.y - cy) * 1.2f, ink.width * 1.2f,
+                   ink.height * 1.2f};
+        }
+        EXPECT_TRUE(reach.x >= -0.5f && reach.x + reach.width <= static_cast<float>(w) + 0.5f &&
+                    reach.y >= -0.5f && reach.y + reach.height <= static_cast<float>(h) + 0.5f)
             << "runs off the screen: " << where;
         // A caption on a button keeps off the button's edges.
         for (engine::SceneObject* o = &object; o; o = o->parent()) {
