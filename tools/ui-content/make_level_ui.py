@@ -327,10 +327,12 @@ def hud():
 
 def new_car_screen():
     background = obj("Background", [rect((0, 0), (980, 1100)), image("panel", "#2A2F3A", sliced=True)],
-                     [label("Title", "newcar.title", (0, 430), (900, 120), 90, GOLD),
-                      # A slow star burst behind the prize, turning in real time over the held game.
-                      obj("Glow", [rect((0, 130), (420, 420)), image("star", with_alpha(GOLD, 0.35), raycast=False),
+                     # A slow star burst behind the prize, turning in real time over the held game:
+                     # wider than the car picture (908 once scaled), so that its points ray out
+                     # around the car rather than peek from under it.
+                     [obj("Glow", [rect((0, 130), (960, 960)), image("star", with_alpha(GOLD, 0.22), raycast=False),
                                    {"type": "RotateUIElement", "rotationSpeed": 30}]),
+                      label("Title", "newcar.title", (0, 430), (900, 120), 90, GOLD),
                       obj("CarImage", [rect((0, 130), (192, 96)), image("car_0", raycast=False)]),
                       push_button("VideoButton", "newcar.claim", (0, -200), (600, 140), ORANGE,
                                   [call("ui", "UIController", "ShowAdForCar", False)], icon="video"),
