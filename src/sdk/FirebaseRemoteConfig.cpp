@@ -18,6 +18,7 @@ engine::Event<> FirebaseRemoteConfig::FirebaseRemoteConfigInitializedFailEvent;
 
 FirebaseRemoteConfig* FirebaseRemoteConfig::instance = nullptr;
 std::shared_ptr<platform::NativeObject> FirebaseRemoteConfig::remoteConfigJava;
+bool FirebaseRemoteConfig::bridgeMissing = false;
 bool FirebaseRemoteConfig::firebaseConfigInitialized = false;
 bool FirebaseRemoteConfig::firebaseConfigReady = false;
 bool FirebaseRemoteConfig::firebaseConfigFetched = false;
@@ -28,13 +29,14 @@ constexpr const char* kLog = "FirebaseRemoteConfig :: ";
 
 bool FirebaseRemoteConfig::IsServicesOnlyDevice() { return TovikNative::IsServicesOnlyDevice(); }
 
-bool FirebaseRemoteConfig::UsesBridge() { return !IsServicesOnlyDevice(); }
+bool FirebaseRemoteConfig::UsesBridge() { return !IsServicesOnlyDevice() && !bridgeMissing; }
 
 FirebaseRemoteConfig* FirebaseRemoteConfig::Instance() { return instance; }
 
 void FirebaseRemoteConfig::ResetForNewEngine() {
   instance = nullptr;
   remoteConfigJava.reset();
+  bridgeMissing = false;
   firebaseConfigInitialized = false;
   firebaseConfigReady = false;
   firebaseConfigFetched = false;
@@ -59,7 +61,12 @@ void FirebaseRemoteConfig::InitializeBridge(int minimumFetchIntervalSeconds) {
     remoteConfigJava = platform::AsObject(platform::NativeClasses::CallStatic(kBridgeClass, "getInstance"));
   }
   if (!remoteConfigJava) {
+    // No bridge will ever answer a fetch: this run has no remote values, and whoever waits
+    // for the first fetch (the ad start) is told it failed rather than waiting for good.
     engine::EngineLog::Warning(std::string(kLog) + "no native remote configuration");
+    bridgeMissing = true;
+    firebaseConfigFetched = true;
+    FirebaseRemoteConfigFetchedFailEvent();
     return;
   }
   remoteConfigJava->Call("initialize", {static_cast<std::int64_t>(minimumFetchIntervalSeconds)});

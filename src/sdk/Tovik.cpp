@@ -15,6 +15,8 @@
 #include "sdk/ConversionValueReporter.h"
 #include "sdk/FirebaseBinding.h"
 #include "sdk/FirebaseCrashlyticsService.h"
+#include "sdk/FirebaseMessagingService.h"
+#include "sdk/NumberText.h"
 #include "sdk/FirebaseManager.h"
 #include "sdk/DeviceRegionMechanism.h"
 #include "sdk/FirebaseRemoteConfig.h"
@@ -58,15 +60,13 @@ std::string Upper(std::string text) {
   return text;
 }
 
-// A float of the local configuration; `fallback` when absent or unparsable.
+// A float of the local configuration, read as every remote and local number is (finite
+// decimal text only: no "inf", no hexadecimal); `fallback` when absent or unparsable.
+// `present` says whether the key is in the list at all, an empty value included.
 float LocalFloat(std::string_view key, float fallback, bool* present = nullptr) {
   const std::string text = Tovik::GetLocalParameter(key);
-  if (present) *present = !text.empty();
-  if (text.empty()) return fallback;
-  char* end = nullptr;
-  const float value = std::strtof(text.c_str(), &end);
-  if (end == text.c_str() || *end != '\0') return fallback;
-  return value;
+  if (present) *present = Tovik::HasLocalParameter(key);
+  return TryParseFloat(text).value_or(fallback);
 }
 
 ConsentStatus StatusOf(ConsentType type) {
@@ -389,6 +389,10 @@ std::string Tovik::GetLocalParameter(std::string_view key) {
   return std::string(value);
 }
 
+bool Tovik::HasLocalParameter(std::string_view key) {
+  return !wasDestroyed && instance && instance->configuration && instance->configuration->Contains(key);
+}
+
 std::string Tovik::GetRemoteParameter(std::string_view key) {
   const std::string_view value = FirebaseRemoteConfig::ValueView(key);
   ParameterReads::Note(key, value, value.empty() ? "default" : "remote");
@@ -430,9 +434,7 @@ void Tovik::TrackNoRewardedVideo(const std::string& placement) {
 }
 
 namespace {
-std::shared_ptr<IFirebaseCrashlyticsService> Crashlytics() {
-  return Talvane::Core::GetService<IFirebaseCrashlyticsService>();
-}
+std::shared_ptr<IFirebaseCrashlyticsService> Crashlytics() { return Tovik::FirebaseCrashlytics(); }
 }  // namespace
 
 void Tovik::CrashlyticsSetCustomKey(const std::string& key, const std::string& value) {
@@ -464,6 +466,14 @@ void Tovik::SetCrashlyticsCollectionEnabled(bool enabled) {
 
 std::shared_ptr<Talvane::Consent::IConsentService> Tovik::consentService() {
   return Talvane::Core::GetService<Talvane::Consent::IConsentService>();
+}
+
+std::shared_ptr<IFirebaseCrashlyticsService> Tovik::FirebaseCrashlytics() {
+  return Talvane::Core::GetService<IFirebaseCrashlyticsService>();
+}
+
+std::shared_ptr<IFirebaseMessagingService> Tovik::FirebaseMessaging() {
+  return Talvane::Core::GetService<IFirebaseMessagingService>();
 }
 
 engine::Routine Tovik::ShowConsent() {
