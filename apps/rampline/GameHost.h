@@ -28,8 +28,9 @@ struct HostSettings {
   // Every Nth frame is written as screenshotDir/frame-NNNNNN.png (0: none).
   int64_t screenshotEvery = 0;
   std::filesystem::path screenshotDir;
-  int width = 1280;
-  int height = 720;
+  // The screen in pixels: a phone's portrait screen unless --window says otherwise.
+  int width = 540;
+  int height = 960;
 };
 
 inline constexpr const char* kBootScene = "Boot";
