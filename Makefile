@@ -59,10 +59,18 @@ test-tsan: deps
 	@cd $(TSAN_DIR) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j$(JOBS) -L threaded --timeout 600
 	@$(CI_DROP) $(TSAN_DIR)
 
+# Every benchmark program, its whole table kept in build/release-bench/results/, then one
+# ratio line per benchmark against its peer measured in the same run (lower is faster).
 bench: deps
 	@cmake -S . -B $(RELEASE_DIR)-bench -DCMAKE_BUILD_TYPE=Release -DRAMPLINE_TESTS=OFF -DRAMPLINE_BENCH=ON $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(RELEASE_DIR)-bench -j$(JOBS)
-	@for b in $(RELEASE_DIR)-bench/bench/rampline_bench_*; do [ -x "$$b" ] && "$$b"; done
+	@cmake --build $(RELEASE_DIR)-bench -j$(JOBS) --target rampline_benchmarks
+	@mkdir -p $(RELEASE_DIR)-bench/results
+	@for b in $(RELEASE_DIR)-bench/bench/rampline_bench_*; do [ -x "$$b" ] || continue; \
+	  name=$$(basename $$b); echo "$$name"; \
+	  "$$b" --benchmark_color=false >$(RELEASE_DIR)-bench/results/$$name.txt 2>$(RELEASE_DIR)-bench/results/$$name.log \
+	    || echo "  $$name failed with status $$?: see $(RELEASE_DIR)-bench/results/$$name.log"; \
+	  grep '^ratio ' $(RELEASE_DIR)-bench/results/$$name.txt | sed 's/^/  /'; \
+	done
 
 # Each target runs FUZZ_SECONDS (default 30) from the kept corpus fuzz/corpus/<name>; the new
 # inputs it finds go to fuzz/found/<name> (git-ignored), so the kept corpus changes only

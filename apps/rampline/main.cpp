@@ -74,8 +74,13 @@ int main(int argc, char** argv) {
   SelectLog(options.log);
   const std::filesystem::path dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
   if (options.prefsCommand) {
+    const std::vector<std::string> languages =
+        cli::ContentLanguages(cli::FindContentRoot(argc > 0 ? argv[0] : nullptr));
     return RunPrefsCommand(options.prefsArgs, dataDir, std::cout, std::cerr,
-                           game::SavedProgress::KnownKeyType);
+                           game::SavedProgress::KnownKeyType,
+                           [&languages](std::string_view key, const std::string& value) {
+                             return game::SavedProgress::RefusedValue(key, value, languages);
+                           });
   }
 
   if (!options.remoteConfig.empty() && !std::filesystem::is_regular_file(options.remoteConfig)) {
@@ -159,6 +164,8 @@ int main(int argc, char** argv) {
     return kExitBadUsage;
   }
 
+  // The frame limit is leaving too: the exit time is stored before the state is dumped.
+  game.Leave();
   int status = framesWritten ? 0 : 1;
   if (!options.screenshot.empty() && !game.Screenshot(options.screenshot)) status = 1;
   if (!options.dumpState.empty() && !cli::WriteStateFile(options.dumpState, game.DumpState())) status = 1;
