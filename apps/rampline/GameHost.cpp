@@ -125,7 +125,14 @@ nlohmann::json GameHost::DumpState() {
   return cli::DumpState(*engine_, sources);
 }
 
+void GameHost::Leave() {
+  if (left_ || !engine_) return;
+  left_ = true;
+  engine_->SetApplicationPaused(true);
+}
+
 void GameHost::Shutdown() {
+  Leave();
   if (engine_) engine_->Shutdown();
 }
 

@@ -28,8 +28,9 @@ struct HostSettings {
   // Every Nth frame is written as screenshotDir/frame-NNNNNN.png (0: none).
   int64_t screenshotEvery = 0;
   std::filesystem::path screenshotDir;
-  int width = 1280;
-  int height = 720;
+  // The screen in pixels: a phone's portrait screen unless --window says otherwise.
+  int width = 540;
+  int height = 960;
 };
 
 inline constexpr const char* kBootScene = "Boot";
@@ -48,6 +49,10 @@ class GameHost {
   bool Run(int64_t frames);
   // The scene that failed to load before the game left the boot scene; empty when none did.
   const std::string& StartFailure() const { return startFailure_; }
+  // The player leaves: the application's pause notice (which stores the exit time that
+  // pays the offline reward) unless the game is already paused. However a run ends (its
+  // frame limit, a closed window, a stop signal), it is left once; Shutdown leaves too.
+  void Leave();
   bool Screenshot(const std::filesystem::path& file);
   nlohmann::json DumpState();
   void Shutdown();
@@ -59,6 +64,7 @@ class GameHost {
   std::unique_ptr<engine::Engine> engine_;
   engine::FakeUtcClock* simulatedUtc_ = nullptr;  // headless runs: owned by the engine
   std::string startFailure_;
+  bool left_ = false;
 };
 
 }  // namespace rampline::cli

@@ -1,5 +1,6 @@
 // rampline: the game, and its automation entry points (see Options.cpp and README).
 #include <chrono>
+#include <optional>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "ContentLocation.h"
+#include "DataFolderLock.h"
 #include "GameHost.h"
 #include "InputScript.h"
 #include "Options.h"
@@ -15,6 +17,7 @@
 #include "StateDump.h"
 #include "StopSignals.h"
 #include "engine/EngineLog.h"
+#include "framework/core/LoggerConfiguratorConfigNode.h"
 #include "game/constants/SavedProgress.h"
 
 namespace {
@@ -38,6 +41,21 @@ bool ReadFile(const std::filesystem::path& file, std::string& out) {
   return true;
 }
 
+// --log-level holds the engine's plain lines to that level too; the framework logger's
+// lines follow its own filter, which the selection sets.
+void SelectLog(const Talvane::FilteredLogger::LogSelection& selection) {
+  using Talvane::FilteredLogger::Severity;
+  if (selection.typeFilter) {
+    const Severity mask = *selection.typeFilter;
+    std::optional<rampline::engine::LogLevel> lowest;
+    if (Any(mask & Severity::Error)) lowest = rampline::engine::LogLevel::Error;
+    if (Any(mask & Severity::Warning)) lowest = rampline::engine::LogLevel::Warning;
+    if (Any(mask & Severity::Info)) lowest = rampline::engine::LogLevel::Info;
+    rampline::engine::EngineLog::SetLowestEchoed(lowest);
+  }
+  Talvane::LoggerConfigurator::LoggerConfiguratorConfigNode::SetCommandLineSelection(selection);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -53,10 +71,16 @@ int main(int argc, char** argv) {
     std::cout << cli::kUsage;
     return 0;
   }
+  SelectLog(options.log);
   const std::filesystem::path dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
   if (options.prefsCommand) {
+    const std::vector<std::string> languages =
+        cli::ContentLanguages(cli::FindContentRoot(argc > 0 ? argv[0] : nullptr));
     return RunPrefsCommand(options.prefsArgs, dataDir, std::cout, std::cerr,
-                           game::SavedProgress::KnownKeyType);
+                           game::SavedProgress::KnownKeyType,
+                           [&languages](std::string_view key, const std::string& value) {
+                             return game::SavedProgress::RefusedValue(key, value, languages);
+                           });
   }
 
   if (!options.remoteConfig.empty() && !std::filesystem::is_regular_file(options.remoteConfig)) {
@@ -102,6 +126,8 @@ int main(int argc, char** argv) {
   host.watchCameraView = !options.dumpState.empty();
   host.screenshotEvery = options.screenshotEvery;
   host.screenshotDir = options.screenshotDir;
+  host.width = options.width;
+  host.height = options.height;
   if (!options.headless && !HasDisplay()) {
     std::cerr << "rampline: no display found; running headless\n";
   }
@@ -110,6 +136,12 @@ int main(int argc, char** argv) {
   if (ec || !std::filesystem::is_directory(dataDir, ec)) {
     std::cerr << "rampline: data directory '" << dataDir.string()
               << "' cannot be used: " << (ec ? ec.message() : "it is not a folder") << "\n";
+    return kExitBadUsage;
+  }
+  std::string lockError;
+  const cli::DataFolderLock dataLock = cli::DataFolderLock::Acquire(dataDir, lockError);
+  if (!dataLock.Held()) {
+    std::cerr << "rampline: data folder '" << dataDir.string() << "' " << lockError << "\n";
     return kExitBadUsage;
   }
   if (options.screenshotEvery > 0) {
@@ -132,6 +164,8 @@ int main(int argc, char** argv) {
     return kExitBadUsage;
   }
 
+  // The frame limit is leaving too: the exit time is stored before the state is dumped.
+  game.Leave();
   int status = framesWritten ? 0 : 1;
   if (!options.screenshot.empty() && !game.Screenshot(options.screenshot)) status = 1;
   if (!options.dumpState.empty() && !cli::WriteStateFile(options.dumpState, game.DumpState())) status = 1;

@@ -29,12 +29,12 @@ uint64_t NextNetworkId() {
 
 }  // namespace
 
-std::map<std::string, std::string> AdImpressionData::AllData() const {
-  std::map<std::string, std::string> data{{"adNetwork", adNetwork},
-                                          {"adUnit", adUnit},
-                                          {"instanceName", instanceName},
-                                          {"placement", placement}};
-  if (revenue >= 0) data["revenue"] = std::to_string(revenue);
+nlohmann::ordered_json AdImpressionData::AllData() const {
+  nlohmann::ordered_json data{{"adNetwork", adNetwork},
+                              {"adUnit", adUnit},
+                              {"instanceName", instanceName},
+                              {"placement", placement}};
+  if (revenue >= 0) data["revenue"] = revenue;
   return data;
 }
 
@@ -153,7 +153,15 @@ void TestAdNetwork::OnPause(bool paused) {
 
 void TestAdNetwork::LoadInterstitial() {
   Call("LoadInterstitial");
-  if (interstitialLoaded_ || interstitialLoading_) return;
+  if (interstitialLoaded_ && initialized_) {
+    // Already loaded: answered at once (on the next callback round), as a real network
+    // reports the advert it holds, so that the caller's load ends.
+    Post(0, "InterstitialReady", [this] {
+      if (interstitialLoaded_) InterstitialReady.Raise();
+    });
+    return;
+  }
+  if (interstitialLoading_) return;
   if (!initialized_) {
     // Handled once the network is up.
     interstitialLoadWaitsForInit_ = true;
