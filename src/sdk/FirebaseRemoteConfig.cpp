@@ -4,6 +4,7 @@
 
 #include "engine/EngineLog.h"
 #include "platform/NativeBridge.h"
+#include "sdk/ParameterReads.h"
 #include "sdk/Tovik.h"
 #include "sdk/TovikNative.h"
 #include "engine/JsonNesting.h"
@@ -34,16 +35,21 @@ FirebaseRemoteConfig* FirebaseRemoteConfig::Instance() { return instance; }
 
 void FirebaseRemoteConfig::ResetForNewEngine() {
   instance = nullptr;
+  ParameterReads::AnswersChanged();
   remoteConfigJava.reset();
   firebaseConfigInitialized = false;
   firebaseConfigReady = false;
   firebaseConfigFetched = false;
 }
 
-void FirebaseRemoteConfig::OnCreate() { instance = this; }
+void FirebaseRemoteConfig::OnCreate() {
+  instance = this;
+  ParameterReads::AnswersChanged();
+}
 
 void FirebaseRemoteConfig::OnDestroy() {
   if (instance == this) instance = nullptr;
+  ParameterReads::AnswersChanged();
 }
 
 void FirebaseRemoteConfig::Initialize() {
@@ -139,6 +145,7 @@ bool FirebaseRemoteConfig::CopyEntries() {
     values[entry->GetStringField("key")] = entry->GetStringField("value");
   }
   remoteConfigs_ = std::move(values);
+    ParameterReads::AnswersChanged();
   return true;
 }
 
@@ -160,6 +167,7 @@ void FirebaseRemoteConfig::ConfigJsonReceiver(const std::string& json) {
       values[it.key()] = it->is_string() ? it->get<std::string>() : it->dump();
     }
     remoteConfigs_ = std::move(values);
+    ParameterReads::AnswersChanged();
   }
   Fetched(FirebaseRemoteConfigFetchedSuccessfulEvent);
 }
