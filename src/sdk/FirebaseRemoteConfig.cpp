@@ -4,6 +4,7 @@
 
 #include "engine/EngineLog.h"
 #include "platform/NativeBridge.h"
+#include "sdk/ParameterReads.h"
 #include "sdk/Tovik.h"
 #include "sdk/TovikNative.h"
 #include "engine/JsonNesting.h"
@@ -35,6 +36,7 @@ FirebaseRemoteConfig* FirebaseRemoteConfig::Instance() { return instance; }
 
 void FirebaseRemoteConfig::ResetForNewEngine() {
   instance = nullptr;
+  ParameterReads::AnswersChanged();
   remoteConfigJava.reset();
   bridgeMissing = false;
   firebaseConfigInitialized = false;
@@ -42,10 +44,14 @@ void FirebaseRemoteConfig::ResetForNewEngine() {
   firebaseConfigFetched = false;
 }
 
-void FirebaseRemoteConfig::OnCreate() { instance = this; }
+void FirebaseRemoteConfig::OnCreate() {
+  instance = this;
+  ParameterReads::AnswersChanged();
+}
 
 void FirebaseRemoteConfig::OnDestroy() {
   if (instance == this) instance = nullptr;
+  ParameterReads::AnswersChanged();
 }
 
 void FirebaseRemoteConfig::Initialize() {
@@ -146,6 +152,7 @@ bool FirebaseRemoteConfig::CopyEntries() {
     values[entry->GetStringField("key")] = entry->GetStringField("value");
   }
   remoteConfigs_ = std::move(values);
+    ParameterReads::AnswersChanged();
   return true;
 }
 
@@ -167,6 +174,7 @@ void FirebaseRemoteConfig::ConfigJsonReceiver(const std::string& json) {
       values[it.key()] = it->is_string() ? it->get<std::string>() : it->dump();
     }
     remoteConfigs_ = std::move(values);
+    ParameterReads::AnswersChanged();
   }
   Fetched(FirebaseRemoteConfigFetchedSuccessfulEvent);
 }
