@@ -8,7 +8,7 @@ const char* const kUsage =
     "usage: rampline [--headless] [--data-dir DIR] [--remote-config FILE] [--seed N]\n"
     "                [--frames N] [--autoplay] [--input-script FILE]\n"
     "                [--screenshot FILE] [--screenshot-every N DIR] [--dump-state FILE]\n"
-    "                [--promo-server URL]\n"
+    "                [--promo-server URL] [--record FILE]\n"
     "       rampline prefs list|get KEY|set KEY int|float|string VALUE [--data-dir DIR]\n"
     "\n"
     "  --headless          no window and no GPU; simulated time advances 1/60 s a frame\n"
@@ -24,7 +24,9 @@ const char* const kUsage =
     "                      write every Nth frame as DIR/frame-NNNNNN.png (not with --headless)\n"
     "  --dump-state F      write scene, frame, preferences, level and UI state as JSON at exit\n"
     "  --promo-server URL  switch cross-promotion on against this promotion server\n"
-    "                      (tools/promo-server)\n";
+    "                      (tools/promo-server)\n"
+    "  --record F          write this window session as an input script; replay it with\n"
+    "                      --headless --input-script F (time then runs 1/60 s a frame)\n";
 
 namespace {
 
@@ -74,7 +76,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     } else if (a == "--autoplay") {
       o.autoplay = true;
     } else if (a == "--data-dir" || a == "--remote-config" || a == "--input-script" ||
-               a == "--screenshot" || a == "--dump-state") {
+               a == "--screenshot" || a == "--dump-state" || a == "--record") {
       const std::string* v = value(a);
       if (!v) return result;
       if (v->empty()) {
@@ -86,6 +88,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (a == "--input-script") o.inputScript = *v;
       if (a == "--screenshot") o.screenshot = *v;
       if (a == "--dump-state") o.dumpState = *v;
+      if (a == "--record") o.record = *v;
     } else if (a == "--promo-server") {
       const std::string* v = value(a);
       if (!v) return result;
@@ -101,6 +104,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         result.error = "--seed needs a non-negative integer, got '" + *v + "'";
         return result;
       }
+      o.seedGiven = true;
     } else if (a == "--screenshot-every") {
       const std::string* n = value(a);
       if (!n) return result;
@@ -128,6 +132,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       result.error = "unknown option '" + a + "' (see --help)";
       return result;
     }
+  }
+  if (!o.record.empty() && o.headless) {
+    result.error = "--record records a window session; a headless run's input is its --input-script";
+    return result;
+  }
+  if (!o.record.empty() && o.autoplay) {
+    result.error = "--record cannot record --autoplay: the bot presses past the input a replay reads";
+    return result;
   }
   if (o.screenshotEvery > 0 && o.headless) {
     result.error = "--screenshot-every needs a rendered picture; --headless draws none";

@@ -14,6 +14,7 @@ struct Options {
   std::filesystem::path dataDir;  // empty: the default data directory
   std::filesystem::path remoteConfig;
   uint64_t seed = 1;
+  bool seedGiven = false;  // a replayed recording's own seed yields to --seed
   std::optional<int64_t> frames;
   bool autoplay = false;
   std::filesystem::path inputScript;
@@ -22,6 +23,8 @@ struct Options {
   int64_t screenshotEvery = 0;
   std::filesystem::path screenshotDir;
   std::filesystem::path dumpState;
+  // --record FILE: the window session as an input script a headless run replays.
+  std::filesystem::path record;
   // --promo-server URL: cross-promotion asks this promotion server (http or https).
   std::string promoServer;
   // `rampline prefs ...`: the words after "prefs".
