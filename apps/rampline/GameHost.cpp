@@ -8,6 +8,7 @@
 #include "GameAssembly.h"
 #include "StateDump.h"
 #include "StopSignals.h"
+#include "TesterSections.h"
 #include "engine/EngineLog.h"
 #include "engine/PreferenceStore.h"
 
@@ -51,6 +52,7 @@ GameHost::~GameHost() { Shutdown(); }
 bool GameHost::Boot(std::vector<InputEvent> script) {
   engine::Engine& e = *engine_;
   RegisterAllTypes();
+  InstallTesterSections();
   if (!settings_.promoServer.empty()) UsePromotionServer(settings_.promoServer);
   if (recorder_) {
     if (!recorder_->ok()) {
@@ -165,6 +167,8 @@ nlohmann::json GameHost::DumpState() {
   sources.level = LevelState;
   sources.sections = ExtraStateSections();
   sources.sections.push_back({"settings", SettingsState});
+  // Only runs whose remote configuration made the QA panel have its section.
+  if (TesterGuiPresent(*engine_)) sources.sections.push_back({"testerGui", DumpTesterGuiState});
   const std::string dataDir = settings_.dataDir.string();
   sources.sections.push_back({"assets", [dataDir](engine::Engine&) { return AssetsState(dataDir); }});
   return cli::DumpState(*engine_, sources);

@@ -30,7 +30,7 @@ bool Input::IsKeyName(std::string_view key) {
   if (key.size() == 1) return (key[0] >= 'a' && key[0] <= 'z') || (key[0] >= '0' && key[0] <= '9');
   for (std::string_view name :
        {"left", "right", "up", "down", "space", "escape", "return", "backspace", "tab",
-        "left shift", "right shift", "f1", "f11", "f12"}) {
+        "left shift", "right shift", "f1", "f2", "f3", "f11", "f12"}) {
     if (key == name) return true;
   }
   return false;

@@ -19,6 +19,7 @@
 #include "sdk/DeviceRegionMechanism.h"
 #include "sdk/FirebaseRemoteConfig.h"
 #include "sdk/ParameterReads.h"
+#include "sdk/ParameterOverrides.h"
 #include "sdk/TesterGUI.h"
 #include "sdk/WhitelistMechanism.h"
 
@@ -119,6 +120,7 @@ void Tovik::ResetForNewEngine() {
   wasDestroyed = false;
   initializationComplete = false;
   FirebaseRemoteConfig::ResetForNewEngine();
+  ParameterOverrides::ClearAll();
   platform::SocialSdk::Reset();
 }
 
@@ -396,6 +398,11 @@ std::string Tovik::GetRemoteParameter(std::string_view key) {
 }
 
 std::string Tovik::GetParameter(std::string_view key) {
+  // A tester's override for this run answers first (the QA panel).
+  if (std::optional<std::string_view> overridden = ParameterOverrides::Find(key)) {
+    ParameterReads::Note(key, *overridden, "override");
+    return std::string(*overridden);
+  }
   std::string_view value = FirebaseRemoteConfig::ValueView(key);
   std::string_view origin = "remote";
   if (value.empty() && instance && !wasDestroyed) {
