@@ -13,7 +13,7 @@ else
   CI_DROP := true
 endif
 
-.PHONY: all deps build run test test-tsan test-release bench fuzz clean format
+.PHONY: all deps build run tools test test-tsan test-release bench fuzz clean format
 
 all: build
 
@@ -23,6 +23,10 @@ deps:
 build: deps
 	@cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DRAMPLINE_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(RELEASE_DIR) -j$(JOBS) --target rampline
+
+# The development servers and generators beside the game: build/release/tools/.
+tools: build
+	@cmake --build $(RELEASE_DIR) -j$(JOBS) --target rampline_tools
 
 # A window where a display exists; headless autoplay otherwise.
 run: build

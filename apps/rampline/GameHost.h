@@ -30,8 +30,9 @@ struct HostSettings {
   // Every Nth frame is written as screenshotDir/frame-NNNNNN.png (0: none).
   int64_t screenshotEvery = 0;
   std::filesystem::path screenshotDir;
-  int width = 1280;
-  int height = 720;
+  // The screen in pixels: a phone's portrait screen unless --window says otherwise.
+  int width = 540;
+  int height = 960;
   // Simulated time (1/60 s a frame, a simulated wall clock) in a window too: a recorded
   // session runs so, at most as fast as real time, so that its replay is the same run.
   bool fixedStep = false;

@@ -1,6 +1,7 @@
 #include "Options.h"
 
 #include <charconv>
+#include <string>
 
 namespace rampline::cli {
 
@@ -8,7 +9,8 @@ const char* const kUsage =
     "usage: rampline [--headless] [--data-dir DIR] [--remote-config FILE] [--seed N]\n"
     "                [--frames N] [--autoplay] [--input-script FILE]\n"
     "                [--screenshot FILE] [--screenshot-every N DIR] [--dump-state FILE]\n"
-    "                [--promo-server URL] [--record FILE]\n"
+    "                [--promo-server URL] [--window WxH] [--record FILE]\n"
+    "                [--log-level LEVEL] [--log-filter CATEGORIES]\n"
     "       rampline prefs list|get KEY|set KEY int|float|string VALUE [--data-dir DIR]\n"
     "\n"
     "  --headless          no window and no GPU; simulated time advances 1/60 s a frame\n"
@@ -25,10 +27,23 @@ const char* const kUsage =
     "  --dump-state F      write scene, frame, preferences, level and UI state as JSON at exit\n"
     "  --promo-server URL  switch cross-promotion on against this promotion server\n"
     "                      (tools/promo-server)\n"
+    "  --window WxH        the screen's size in pixels, landscape too (default 540x960,\n"
+    "                      a phone held upright); a window larger than the display is\n"
+    "                      scaled down to fit it\n"
+    "  --log-level LEVEL   lowest severity the log on stderr keeps: info, warning, error, none\n"
+    "  --log-filter CATEGORY[=LEVEL],...\n"
+    "                      framework logger categories (Talvane.CrossPromo) with their own\n"
+    "                      lowest severity (info when not given)\n"
     "  --record F          write this window session as an input script; replay it with\n"
-    "                      --headless --input-script F (time then runs 1/60 s a frame)\n";
+    "                      --headless --input-script F (time then runs 1/60 s a frame)\n"
+    "\n"
+    "Standard output carries only the bot's attempt lines and prefs answers; the log goes to\n"
+    "standard error.\n";
 
 namespace {
+
+// Larger than any display, small enough that a frame's buffers stay allocatable.
+constexpr int kMaxScreenSide = 8192;
 
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
@@ -36,6 +51,18 @@ bool ParseNumber(const std::string& text, T& out) {
   const char* end = begin + text.size();
   auto [ptr, ec] = std::from_chars(begin, end, out);
   return ec == std::errc() && ptr == end && !text.empty();
+}
+
+// "WxH" with both sides whole numbers from 1 to kMaxScreenSide.
+bool ParseScreenSize(const std::string& text, int& width, int& height) {
+  const size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  int w = 0, h = 0;
+  if (!ParseNumber(text.substr(0, x), w) || !ParseNumber(text.substr(x + 1), h)) return false;
+  if (w < 1 || h < 1 || w > kMaxScreenSide || h > kMaxScreenSide) return false;
+  width = w;
+  height = h;
+  return true;
 }
 
 }  // namespace
@@ -97,6 +124,28 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         return result;
       }
       o.promoServer = *v;
+    } else if (a == "--window") {
+      const std::string* v = value(a);
+      if (!v) return result;
+      if (!ParseScreenSize(*v, o.width, o.height)) {
+        result.error = "--window needs WIDTHxHEIGHT in pixels (1 to " + std::to_string(kMaxScreenSide) +
+                       " each), got '" + *v + "'";
+        return result;
+      }
+      o.windowGiven = true;
+    } else if (a == "--log-level") {
+      const std::string* v = value(a);
+      if (!v) return result;
+      o.log.typeFilter = Talvane::FilteredLogger::ParseLogLevel(*v);
+      if (!o.log.typeFilter) {
+        result.error = "--log-level needs info, warning, error or none, got '" + *v + "'";
+        return result;
+      }
+    } else if (a == "--log-filter") {
+      const std::string* v = value(a);
+      if (!v) return result;
+      result.error = Talvane::FilteredLogger::ParseLogFilter(*v, o.log.categories);
+      if (!result.error.empty()) return result;
     } else if (a == "--seed") {
       const std::string* v = value(a);
       if (!v) return result;
@@ -141,8 +190,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     result.error = "--record cannot record --autoplay: the bot presses past the input a replay reads";
     return result;
   }
+  // --headless has no renderer at all; a picture needs the offscreen one (leave out
+  // --headless: without a display the program renders offscreen by itself).
   if (o.screenshotEvery > 0 && o.headless) {
     result.error = "--screenshot-every needs a rendered picture; --headless draws none";
+    return result;
+  }
+  if (!o.screenshot.empty() && o.headless) {
+    result.error = "--screenshot needs a rendered picture; --headless draws none";
     return result;
   }
   return result;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/LogSelection.h"
+
 namespace rampline::cli {
 
 struct Options {
@@ -27,6 +29,13 @@ struct Options {
   std::filesystem::path record;
   // --promo-server URL: cross-promotion asks this promotion server (http or https).
   std::string promoServer;
+  // --window WxH: the screen's size in pixels (window, offscreen and headless alike);
+  // a phone's portrait screen by default.
+  int width = 540;
+  int height = 960;
+  bool windowGiven = false;  // a replayed recording's own screen yields to --window
+  // --log-level LEVEL and --log-filter CATEGORY[=LEVEL],...: what the log on stderr keeps.
+  Talvane::FilteredLogger::LogSelection log;
   // `rampline prefs ...`: the words after "prefs".
   bool prefsCommand = false;
   std::vector<std::string> prefsArgs;

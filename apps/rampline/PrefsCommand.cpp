@@ -132,6 +132,10 @@ std::filesystem::path DefaultDataDir() {
 int RunPrefsCommand(const std::vector<std::string>& args, const std::filesystem::path& dataDir,
                     std::ostream& out, std::ostream& err, const KnownPrefType& knownType) {
   std::filesystem::path file = dataDir / kStoreFile;
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    out << kUsage << '\n';
+    return 0;
+  }
   if (args.size() == 1 && args[0] == "list") return List(file, out);
   if (args.size() == 2 && args[0] == "get") return Get(file, args[1], out, err);
   if (args.size() == 4 && args[0] == "set")

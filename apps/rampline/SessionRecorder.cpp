@@ -60,7 +60,7 @@ std::string FileText(const std::filesystem::path& file) {
 }  // namespace
 
 SessionRecorder::SessionRecorder(const std::filesystem::path& file, const RecordingStart& start)
-    : out_(file, std::ios::binary | std::ios::trunc) {
+    : out_(file, std::ios::binary | std::ios::trunc), width_(start.width), height_(start.height) {
   if (!out_) return;
   out_ << "# A recorded session: replay it with rampline --headless --input-script FILE\n"
        << "#@ seed " << start.seed << "\n"
@@ -82,9 +82,14 @@ void SessionRecorder::Write(engine::Engine& engine, const std::string& event) {
 
 void SessionRecorder::Record(engine::Engine& engine, const engine::Input::Pending& e) {
   using Kind = engine::Input::Pending::Kind;
-  // Script places are pixels from the top-left corner; the input model's from the bottom-left.
-  const double height = engine.screen().height;
-  const std::string place = Number(e.position.x) + " " + Number(height - static_cast<double>(e.position.y));
+  // Script places are pixels from the top-left corner of the recorded screen size; the
+  // input model's are from the bottom-left of the window as it is now, which may have
+  // been shrunk to fit the display or resized since.
+  const double width = std::max(1, engine.screen().width);
+  const double height = std::max(1, engine.screen().height);
+  const double x = e.position.x * (width_ / width);
+  const double y = (height - static_cast<double>(e.position.y)) * (height_ / height);
+  const std::string place = Number(x) + " " + Number(y);
   switch (e.kind) {
     case Kind::Key: Write(engine, std::string("key ") + (e.down ? "down " : "up ") + e.key); break;
     case Kind::Button:

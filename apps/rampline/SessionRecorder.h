@@ -44,6 +44,7 @@ class SessionRecorder final : public engine::EngineSystem {
   void Record(engine::Engine& engine, const engine::Input::Pending& event);
 
   std::ofstream out_;
+  double width_, height_;  // the screen size the header names
   engine::Engine* engine_ = nullptr;
 };
 

@@ -1,5 +1,6 @@
 // rampline: the game, and its automation entry points (see Options.cpp and README).
 #include <chrono>
+#include <optional>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -15,6 +16,7 @@
 #include "StateDump.h"
 #include "StopSignals.h"
 #include "engine/EngineLog.h"
+#include "framework/core/LoggerConfiguratorConfigNode.h"
 #include "game/constants/SavedProgress.h"
 
 namespace {
@@ -38,6 +40,21 @@ bool ReadFile(const std::filesystem::path& file, std::string& out) {
   return true;
 }
 
+// --log-level holds the engine's plain lines to that level too; the framework logger's
+// lines follow its own filter, which the selection sets.
+void SelectLog(const Talvane::FilteredLogger::LogSelection& selection) {
+  using Talvane::FilteredLogger::Severity;
+  if (selection.typeFilter) {
+    const Severity mask = *selection.typeFilter;
+    std::optional<rampline::engine::LogLevel> lowest;
+    if (Any(mask & Severity::Error)) lowest = rampline::engine::LogLevel::Error;
+    if (Any(mask & Severity::Warning)) lowest = rampline::engine::LogLevel::Warning;
+    if (Any(mask & Severity::Info)) lowest = rampline::engine::LogLevel::Info;
+    rampline::engine::EngineLog::SetLowestEchoed(lowest);
+  }
+  Talvane::LoggerConfigurator::LoggerConfiguratorConfigNode::SetCommandLineSelection(selection);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -53,6 +70,7 @@ int main(int argc, char** argv) {
     std::cout << cli::kUsage;
     return 0;
   }
+  SelectLog(options.log);
   const std::filesystem::path dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
   if (options.prefsCommand) {
     return RunPrefsCommand(options.prefsArgs, dataDir, std::cout, std::cerr,
@@ -104,6 +122,8 @@ int main(int argc, char** argv) {
   host.watchCameraView = !options.dumpState.empty();
   host.screenshotEvery = options.screenshotEvery;
   host.screenshotDir = options.screenshotDir;
+  host.width = options.width;
+  host.height = options.height;
   host.record = options.record;
   host.fixedStep = !options.record.empty();
   if (!options.record.empty() && host.headless) {
@@ -115,7 +135,7 @@ int main(int argc, char** argv) {
   if (recording.recorded()) {
     host.interactive = true;
     if (recording.seed && !options.seedGiven) host.seed = *recording.seed;
-    if (recording.width && recording.height) {
+    if (recording.width && recording.height && !options.windowGiven) {
       host.width = *recording.width;
       host.height = *recording.height;
     }

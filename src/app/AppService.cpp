@@ -32,7 +32,10 @@ void AppService::UseTovikWrapper() {
     return std::make_unique<app::TovikEventManager>(
         [](const std::string& name, const EventParams* params) {
           if (params) {
-            sdk::Tovik::SendEvent(name, *params);
+            // The game's parameters are all text; the facade takes typed values.
+            sdk::EventParameters parameters;
+            for (const auto& [key, value] : *params) parameters.emplace_back(key, value);
+            sdk::Tovik::SendEvent(name, parameters);
           } else {
             sdk::Tovik::SendEvent(name);
           }

@@ -41,9 +41,10 @@ struct EngineConfig {
 };
 
 // Screen size and the safe area, in pixels; the window backend keeps them current.
+// A phone held upright until a renderer or the host says otherwise.
 struct Screen {
-  int width = 1280;
-  int height = 720;
+  int width = 540;
+  int height = 960;
   float dpi = 96.f;
   // Insets of the safe area from each edge.
   float safeLeft = 0.f, safeRight = 0.f, safeTop = 0.f, safeBottom = 0.f;

@@ -21,6 +21,9 @@ Subscribers& State() {
 }
 
 std::atomic<bool> gEchoInfo{true};
+// The lowest level echoed to stderr, as the enum's value; one past Error echoes none.
+constexpr int kEchoNone = static_cast<int>(LogLevel::Error) + 1;
+std::atomic<int> gLowestEchoed{static_cast<int>(LogLevel::Info)};
 std::atomic<int> gErrors{0};
 std::atomic<int> gWarnings{0};
 
@@ -38,9 +41,20 @@ const char* Prefix(LogLevel level) {
 void EngineLog::Write(LogLevel level, std::string_view message) { Write(level, message, {}); }
 
 void EngineLog::Write(LogLevel level, std::string_view message, std::string_view context) {
+  Emit(level, message, context,
+       static_cast<int>(level) >= gLowestEchoed.load(std::memory_order_relaxed));
+}
+
+void EngineLog::WriteFiltered(LogLevel level, std::string_view message, std::string_view context) {
+  Emit(level, message, context, true);
+}
+
+void EngineLog::Emit(LogLevel level, std::string_view message, std::string_view context,
+                     bool echo) {
   if (level == LogLevel::Error) gErrors.fetch_add(1, std::memory_order_relaxed);
   if (level == LogLevel::Warning) gWarnings.fetch_add(1, std::memory_order_relaxed);
-  if (level != LogLevel::Info || gEchoInfo.load(std::memory_order_relaxed)) {
+  if (level == LogLevel::Info && !gEchoInfo.load(std::memory_order_relaxed)) echo = false;
+  if (echo) {
     if (context.empty()) {
       std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(message.size()),
                    message.data());
@@ -76,6 +90,9 @@ void EngineLog::Unsubscribe(int token) {
 }
 
 void EngineLog::SetEchoInfo(bool echo) { gEchoInfo.store(echo); }
+void EngineLog::SetLowestEchoed(std::optional<LogLevel> level) {
+  gLowestEchoed.store(level ? static_cast<int>(*level) : kEchoNone);
+}
 int EngineLog::ErrorCount() { return gErrors.load(); }
 int EngineLog::WarningCount() { return gWarnings.load(); }
 void EngineLog::ResetCounts() {

@@ -3,6 +3,7 @@
 // every subscriber (the framework's engine output, tests, the crash recorder).
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,12 +33,21 @@ class EngineLog {
   static int Subscribe(Listener listener);
   static void Unsubscribe(int token);
 
+  // A line that its writer's own filter has already let through (the framework logger's
+  // output): echoed to stderr whatever the lowest echoed level, except in quiet mode.
+  static void WriteFiltered(LogLevel level, std::string_view message, std::string_view context);
+
   // Quiet mode drops Info lines from stderr (they still reach subscribers).
   static void SetEchoInfo(bool echo);
+  // The lowest level written to stderr (nullopt: none); subscribers still get every line.
+  static void SetLowestEchoed(std::optional<LogLevel> level);
   // Counts of lines written since start or the last ResetCounts (tests, autoplay).
   static int ErrorCount();
   static int WarningCount();
   static void ResetCounts();
+
+ private:
+  static void Emit(LogLevel level, std::string_view message, std::string_view context, bool echo);
 };
 
 }  // namespace rampline::engine

@@ -8,6 +8,8 @@
 #include <map>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/Event.h"
 
 namespace rampline::platform {
@@ -19,7 +21,8 @@ struct AdImpressionData {
   std::string instanceName;  // the serving instance
   std::string placement;
   double revenue = 0.0;      // in US dollars; negative when the network gives none
-  std::map<std::string, std::string> AllData() const;
+  // Every field with the type the network gives it: text as strings, revenue as a double.
+  nlohmann::ordered_json AllData() const;
 };
 
 class AdMediationSdk {

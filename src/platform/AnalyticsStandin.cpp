@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <variant>
 #include <nlohmann/json.hpp>
 
 #include "platform/NativeBridge.h"
@@ -25,6 +26,16 @@ struct Recent {
 Recent& RecentState() {
   static Recent recent;
   return recent;
+}
+
+// Each value keeps its type in the record: text as a string, whole numbers and doubles as
+// JSON numbers (doubles in the shortest form that reads back to the same value).
+nlohmann::json ParametersJson(const NativeParameters& parameters) {
+  nlohmann::json out = nlohmann::json::object();
+  for (const auto& [key, value] : parameters) {
+    std::visit([&out, &key](const auto& v) { out[key] = v; }, value);
+  }
+  return out;
 }
 
 nlohmann::json BundleJson(const NativeBundle& bundle) {
@@ -49,7 +60,9 @@ class Statics final : public NativeObject {
                                {"event", AsString(args[0])},
                                {"collection", collection_ ? nlohmann::json(*collection_) : nlohmann::json()}};
       if (args.size() > 1) {
-        if (const auto* bundle = std::get_if<NativeBundle>(&args[1])) {
+        if (const auto* parameters = std::get_if<NativeParameters>(&args[1])) {
+          record["parameters"] = ParametersJson(*parameters);
+        } else if (const auto* bundle = std::get_if<NativeBundle>(&args[1])) {
           record["parameters"] = BundleJson(*bundle);
         }
       }

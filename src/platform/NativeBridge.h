@@ -17,10 +17,14 @@ namespace rampline::platform {
 
 class NativeObject;
 
-// A bundle of text values, in the order given (analytics event parameters).
+// A bundle of text values, in the order given (a push message's extras).
 using NativeBundle = std::vector<std::pair<std::string, std::string>>;
+// A value of a typed bundle: text, a whole number or a double, as the caller gave it.
+using NativeParameterValue = std::variant<std::string, std::int64_t, double>;
+// A bundle of typed values, in the order given (analytics event parameters).
+using NativeParameters = std::vector<std::pair<std::string, NativeParameterValue>>;
 using NativeValue = std::variant<std::monostate, bool, std::int64_t, double, std::string,
-                                 NativeBundle, std::shared_ptr<NativeObject>>;
+                                 NativeBundle, NativeParameters, std::shared_ptr<NativeObject>>;
 using NativeArgs = std::vector<NativeValue>;
 
 // An object of a native class: methods by name, and string fields by name.

@@ -29,12 +29,12 @@ uint64_t NextNetworkId() {
 
 }  // namespace
 
-std::map<std::string, std::string> AdImpressionData::AllData() const {
-  std::map<std::string, std::string> data{{"adNetwork", adNetwork},
-                                          {"adUnit", adUnit},
-                                          {"instanceName", instanceName},
-                                          {"placement", placement}};
-  if (revenue >= 0) data["revenue"] = std::to_string(revenue);
+nlohmann::ordered_json AdImpressionData::AllData() const {
+  nlohmann::ordered_json data{{"adNetwork", adNetwork},
+                              {"adUnit", adUnit},
+                              {"instanceName", instanceName},
+                              {"placement", placement}};
+  if (revenue >= 0) data["revenue"] = revenue;
   return data;
 }
 

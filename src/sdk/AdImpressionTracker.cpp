@@ -94,7 +94,7 @@ void AdImpressionTracker::Initialize() {
 
 void AdImpressionTracker::LoadImpressions() {
   impressionList.clear();
-  serialized_.clear();
+  pending_.clear();
   const std::string text = engine().prefs().GetString(kListKey, "");
   if (text.empty()) return;
   try {
@@ -113,27 +113,73 @@ void AdImpressionTracker::LoadImpressions() {
                              "DeserializeImpressions :: Can't Deserialize impression list :: " +
                              e.what());
   }
+  SyncPending();
+}
+
+void AdImpressionTracker::SyncPending() {
+  if (pending_.size() == impressionList.size()) return;
+  pending_.clear();
+  for (const Record& record : impressionList) {
+    pending_.push_back(Pending{nextId_++, Serialize(record)});
+  }
+}
+
+std::optional<std::size_t> AdImpressionTracker::IndexOf(std::uint64_t id) const {
+  for (std::size_t i = 0; i < pending_.size(); ++i) {
+    if (pending_[i].id == id) return i;
+  }
+  return std::nullopt;
 }
 
 void AdImpressionTracker::StoreImpressions() {
   engine::PreferenceStore& prefs = engine().prefs();
+  SyncPending();
   if (impressionList.empty()) {
     prefs.DeleteKey(kListKey);
     return;
   }
-  // Records are kept serialised beside the list, so storing after each impression is a
-  // join rather than a fresh dump of every pending record.
-  if (serialized_.size() != impressionList.size()) {
-    serialized_.clear();
-    for (const Record& record : impressionList) serialized_.push_back(Serialize(record));
-  }
+  // Records are kept serialised beside the list, so storing after each change is a join
+  // rather than a fresh dump of every pending record.
   std::string text = "[";
-  for (std::size_t i = 0; i < serialized_.size(); ++i) {
+  for (std::size_t i = 0; i < pending_.size(); ++i) {
     if (i) text += ',';
-    text += serialized_[i];
+    text += pending_[i].text;
   }
   text += ']';
   prefs.SetString(kListKey, text);
+}
+
+void AdImpressionTracker::Remove(std::uint64_t id) {
+  SyncPending();
+  const auto index = IndexOf(id);
+  if (!index) return;
+  const auto at = static_cast<std::ptrdiff_t>(*index);
+  impressionList.erase(impressionList.begin() + at);
+  pending_.erase(pending_.begin() + at);
+  // On disk at once: a removal only in memory would send the record again after a kill.
+  StoreImpressions();
+  engine().prefs().Save();
+}
+
+void AdImpressionTracker::TrimToBound() {
+  if (impressionList.size() <= kMaxStoredRecords) return;
+  // Said once a run: offline, every later impression drops one more.
+  if (!warnedFull_) {
+    warnedFull_ = true;
+    engine::EngineLog::Warning(std::string(kLogPrefix) + "Track :: more than " +
+                               std::to_string(kMaxStoredRecords) +
+                               " impressions pending, dropping the oldest");
+  }
+  std::size_t index = 0;
+  while (impressionList.size() > kMaxStoredRecords && index < impressionList.size()) {
+    if (inFlight_ && pending_[index].id == *inFlight_) {
+      ++index;  // its answer is on the way and removes it by itself
+      continue;
+    }
+    const auto at = static_cast<std::ptrdiff_t>(index);
+    impressionList.erase(impressionList.begin() + at);
+    pending_.erase(pending_.begin() + at);
+  }
 }
 
 void AdImpressionTracker::Track(Record data, const std::string& mediationName,
@@ -157,34 +203,54 @@ void AdImpressionTracker::Track(Record data, const std::string& mediationName,
   data["server_version"] = ServerVersion;
   data["event_timestamp"] = std::to_string(NowSeconds());
 
-  if (serialized_.size() == impressionList.size()) serialized_.push_back(Serialize(data));
+  SyncPending();
+  pending_.push_back(Pending{nextId_++, Serialize(data)});
   impressionList.push_back(std::move(data));
-  if (impressionList.size() > kMaxStoredRecords) {
-    const auto excess = static_cast<std::ptrdiff_t>(impressionList.size() - kMaxStoredRecords);
-    impressionList.erase(impressionList.begin(), impressionList.begin() + excess);
-    if (serialized_.size() > kMaxStoredRecords) {
-      serialized_.erase(serialized_.begin(), serialized_.begin() + excess);
-    }
-    // The head record changed, so its refusals start again.
-    refusals_ = 0;
-    // Said once a run: offline, every later impression drops one more.
-    if (!warnedFull_) {
-      warnedFull_ = true;
-      engine::EngineLog::Warning(std::string(kLogPrefix) + "Track :: more than " +
-                                 std::to_string(kMaxStoredRecords) +
-                                 " impressions pending, dropping the oldest");
-    }
-  }
+  TrimToBound();
   StoreImpressions();
   prefs.Save();
   if (!impressionSending) StartRoutine(SendingImpressionData());
 }
 
-void AdImpressionTracker::TrackImpression(const std::map<std::string, std::string>& data,
+int AdImpressionTracker::refusals() const {
+  return pending_.empty() || pending_.size() != impressionList.size() ? 0 : pending_.front().refusals;
+}
+
+std::vector<AdImpressionTracker::PendingState> AdImpressionTracker::PendingStates() const {
+  std::vector<PendingState> states;
+  if (pending_.size() != impressionList.size()) {
+    states.resize(impressionList.size());
+    return states;
+  }
+  for (const Pending& record : pending_) {
+    states.push_back({record.attempts, record.refusals, inFlight_ && *inFlight_ == record.id});
+  }
+  return states;
+}
+
+AdImpressionTracker::UploadOutcome AdImpressionTracker::ClassifyUpload(const HttpResponse& response) {
+  if (!response.Completed()) return UploadOutcome::Retry;  // transport failure or time-out
+  if (response.status == 200) {
+    const UploadAnswer reply = ReadUploadAnswer(response.body);
+    if (reply.ok) {
+      engine::EngineLog::Info(std::string(kLogPrefix) + "SendingImpressionData :: OK");
+      return UploadOutcome::Accepted;
+    }
+    engine::EngineLog::Error(std::string(kLogPrefix) +
+                             "SendingImpressionData :: Server Error :: " + reply.message);
+    return UploadOutcome::Refused;
+  }
+  // A client error is the server saying no to this record; 408 and 429 only say "later".
+  const bool clientError = response.status >= 400 && response.status <= 499;
+  if (clientError && response.status != 408 && response.status != 429) return UploadOutcome::Refused;
+  // Redirects, 5xx and anything else: the server could not take it now.
+  return UploadOutcome::Retry;
+}
+
+void AdImpressionTracker::TrackImpression(const nlohmann::ordered_json& data,
                                           const std::string& networkName, double revenue) {
-  Record record = Record::object();
-  for (const auto& [key, value] : data) record[key] = value;
-  Track(std::move(record), networkName, revenue >= 0 ? std::optional<double>(revenue) : std::nullopt);
+  Track(data.is_object() ? data : Record::object(), networkName,
+        revenue >= 0 ? std::optional<double>(revenue) : std::nullopt);
 }
 
 std::string AdImpressionTracker::UploadUrl(const Record& record) const {
@@ -194,13 +260,6 @@ std::string AdImpressionTracker::UploadUrl(const Record& record) const {
   const bool mopub =
       mediation != record.end() && mediation->is_string() && mediation->get<std::string>() == "MoPub";
   return base + (mopub ? "/send-data/" : "/send-data/ironsource/") + ServerVersion;
-}
-
-void AdImpressionTracker::RemoveHead() {
-  if (!impressionList.empty()) impressionList.erase(impressionList.begin());
-  if (!serialized_.empty()) serialized_.erase(serialized_.begin());
-  refusals_ = 0;
-  StoreImpressions();
 }
 
 engine::Routine AdImpressionTracker::SendingImpressionData() {
@@ -216,14 +275,21 @@ engine::Routine AdImpressionTracker::SendingImpressionData() {
       }
       break;
     }
+    SyncPending();
     Record& head = impressionList.front();
+    Pending& sending = pending_.front();
     head["request_timestamp"] = std::to_string(NowSeconds());
-    if (!serialized_.empty()) serialized_.front() = Serialize(head);
+    sending.text = Serialize(head);
+    ++sending.attempts;
+    const std::uint64_t id = sending.id;
+    inFlight_ = id;
     HttpRequest request;
     request.method = HttpRequest::Method::Post;
     request.url = UploadUrl(head);
-    request.body = Serialize(head);
+    request.body = sending.text;
     request.headers.emplace_back("Content-Type", "application/json");
+    // A redirect is not the server taking the record; it is retried like a 5xx.
+    request.followRedirects = false;
 
     // The answer outlives this routine if the component goes first.
     auto answer = std::make_shared<std::optional<HttpResponse>>();
@@ -236,36 +302,25 @@ engine::Routine AdImpressionTracker::SendingImpressionData() {
     // A named awaitable: GCC 12 destroys a temporary one holding a closure twice.
     engine::WaitUntil answered{[answer] { return answer->has_value(); }};
     co_await answered;
+    inFlight_.reset();
 
-    const HttpResponse& response = **answer;
-    bool accepted = false;
-    bool refused = false;
-    if (response.Completed() && response.status == 200) {
-      const UploadAnswer reply = ReadUploadAnswer(response.body);
-      if (reply.ok) {
-        engine::EngineLog::Info(std::string(kLogPrefix) + "SendingImpressionData :: OK");
-        accepted = true;
-      } else {
+    const UploadOutcome outcome = ClassifyUpload(**answer);
+    if (outcome == UploadOutcome::Accepted) {
+      failCount = 0.f;
+      Remove(id);
+      continue;
+    }
+    if (outcome == UploadOutcome::Refused) {
+      SyncPending();
+      const auto index = IndexOf(id);
+      if (index && ++pending_[*index].refusals >= kMaxRefusals) {
         engine::EngineLog::Error(std::string(kLogPrefix) +
-                                 "SendingImpressionData :: Server Error :: " + reply.message);
-        refused = true;
+                                 "SendingImpressionData :: the server refused an impression " +
+                                 std::to_string(kMaxRefusals) + " times, dropped it");
+        Remove(id);
+        failCount = 0.f;
+        continue;
       }
-    } else if (response.Completed()) {
-      refused = true;  // an answer, but not 200
-    }
-
-    if (accepted) {
-      failCount = 0.f;
-      RemoveHead();
-      continue;
-    }
-    if (refused && ++refusals_ >= kMaxRefusals) {
-      engine::EngineLog::Error(std::string(kLogPrefix) +
-                               "SendingImpressionData :: the server refused an impression " +
-                               std::to_string(kMaxRefusals) + " times, dropped it");
-      RemoveHead();
-      failCount = 0.f;
-      continue;
     }
     failCount += 1.f;
     co_await engine::WaitRealSeconds{static_cast<float>(RetryWaitSeconds(failCount))};

@@ -6,10 +6,14 @@
 // "AdImpressionTracker"; runs on the main thread.
 //
 // Uploads retry with a cubic back-off in real time (menus hold the game clock at 0), capped
-// so a long outage does not leave the queue asleep for hours. A record the server refuses
-// five times is dropped so one bad record cannot block the rest; a transport failure never
-// counts against a record. The stored list is bounded so an offline player's store stays
-// small.
+// so a long outage does not leave the queue asleep for hours. Only a refusal for good counts
+// against a record: a 4xx answer other than 408 and 429, or a 200 whose "status" is not
+// "ok". A record refused five times is dropped so one bad record cannot block the rest;
+// transport failures, time-outs, redirects, 408, 429 and 5xx answers are retried until
+// they succeed. The list is stored and flushed after each append and each removal, so a
+// killed process sends again at most the one record that was in flight. The stored list
+// is bounded so an offline player's store stays small; the record in flight is never the
+// one trimmed.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -61,8 +65,8 @@ class AdImpressionTracker final : public rampline::engine::Component, public IAd
   // One impression: its data, the mediation's name and its revenue when known.
   void Track(Record data, const std::string& mediationName, std::optional<double> revenue);
   // The provider's form: a negative revenue means the network gave none.
-  void TrackImpression(const std::map<std::string, std::string>& data,
-                       const std::string& networkName, double revenue) override;
+  void TrackImpression(const nlohmann::ordered_json& data, const std::string& networkName,
+                       double revenue) override;
 
   // The server's answer to one upload: taken only when its "status" is "ok".
   struct UploadAnswer {
@@ -83,21 +87,48 @@ class AdImpressionTracker final : public rampline::engine::Component, public IAd
   std::size_t actualFloor = 0;
   double lifetimeRevenue = 0.0;
 
-  // Refusals of the record at the head of the list (status not 200 or not "ok").
-  int refusals() const { return refusals_; }
+  // How the upload of one record ended.
+  enum class UploadOutcome { Accepted, Refused, Retry };
+  static UploadOutcome ClassifyUpload(const Talvane::Network::HttpResponse& response);
+
+  // Refusals of the record at the head of the list (see UploadOutcome::Refused).
+  int refusals() const;
+
+  // What the upload routine knows of one pending record, for --dump-state.
+  struct PendingState {
+    int attempts = 0;  // uploads sent this run
+    int refusals = 0;
+    bool inFlight = false;
+  };
+  std::vector<PendingState> PendingStates() const;
 
  private:
+  // Kept beside each record of impressionList, in the same order.
+  struct Pending {
+    std::uint64_t id = 0;  // identity within this run
+    std::string text;      // the record as JSON, so storing the list is a join
+    int attempts = 0;
+    int refusals = 0;
+  };
+
   rampline::engine::Routine SendingImpressionData();
   void LoadImpressions();
   void StoreImpressions();
   std::int64_t NowSeconds() const;
   std::string UploadUrl(const Record& record) const;
-  // Drops the head record and resets its refusal count.
-  void RemoveHead();
+  // Makes pending_ match impressionList again when someone changed the list directly.
+  void SyncPending();
+  // Index of the record with that identity, or none when it has left the list.
+  std::optional<std::size_t> IndexOf(std::uint64_t id) const;
+  // Removes the record with that identity and stores the list durably.
+  void Remove(std::uint64_t id);
+  // Drops the oldest records beyond the bound, never the one in flight.
+  void TrimToBound();
 
   AdImpressionTrackerHost host_;
-  std::vector<std::string> serialized_;  // impressionList as JSON texts, same order
-  int refusals_ = 0;
+  std::vector<Pending> pending_;
+  std::uint64_t nextId_ = 1;
+  std::optional<std::uint64_t> inFlight_;
   bool warnedNoServer_ = false;
   bool warnedFull_ = false;
 };

@@ -3,8 +3,9 @@
 // publisher's impression server. The tracker component registers a maker here;
 // without one the provider makes no tracker and impressions go to analytics only.
 #include <functional>
-#include <map>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 namespace rampline::engine {
 class SceneObject;
@@ -16,8 +17,9 @@ class IAdImpressionTracker {
  public:
   virtual ~IAdImpressionTracker() = default;
   virtual void Initialize() = 0;
-  virtual void TrackImpression(const std::map<std::string, std::string>& data,
-                               const std::string& networkName, double revenue) = 0;
+  // `data` keeps the network's own types; a negative revenue means the network gave none.
+  virtual void TrackImpression(const nlohmann::ordered_json& data, const std::string& networkName,
+                               double revenue) = 0;
 };
 
 struct AdImpressionTracking {

@@ -64,6 +64,20 @@ nlohmann::json DumpImpressionState(engine::Engine& engine) {
     state["sending"] = tracker.impressionSending;
     state["lifetimeRevenue"] = tracker.lifetimeRevenue;
     state["refusals"] = tracker.refusals();
+    // Each pending record, oldest first, with what its uploads met this run.
+    nlohmann::json records = nlohmann::json::array();
+    const auto states = tracker.PendingStates();
+    for (std::size_t i = 0; i < tracker.impressionList.size() && i < states.size(); ++i) {
+      const auto& record = tracker.impressionList[i];
+      nlohmann::json entry = {{"attempts", states[i].attempts},
+                              {"refusals", states[i].refusals},
+                              {"inFlight", states[i].inFlight}};
+      for (const char* key : {"ad_mediation", "adUnit", "instanceName", "revenue"}) {
+        if (auto it = record.find(key); it != record.end()) entry[key] = *it;
+      }
+      records.push_back(std::move(entry));
+    }
+    state["records"] = std::move(records);
   }
   return state;
 }

@@ -32,7 +32,7 @@ void FirebaseBinding::LogEvent(const std::string& name) {
 void FirebaseBinding::LogEvent(const std::string& name, const Parameters& parameters) {
   if (ServicesOnlyDevice()) return;
   platform::NativeClasses::CallStatic(kNativeClass, "logEvent",
-                                      {name, platform::NativeBundle(parameters)});
+                                      {name, parameters});
 }
 
 void FirebaseBinding::LogEventOnce(const std::string& name) {

@@ -8,12 +8,15 @@
 #include <utility>
 #include <vector>
 
+#include "platform/NativeBridge.h"
+
 namespace rampline::sdk {
 
 class FirebaseBinding {
  public:
   static constexpr const char* kNativeClass = "com.ardenza.sdk.firebase.core.Analytics";
-  using Parameters = std::vector<std::pair<std::string, std::string>>;
+  // Text, whole-number and double values, each handed on with its own type.
+  using Parameters = platform::NativeParameters;
 
   static void LogEvent(const std::string& name);
   static void LogEvent(const std::string& name, const Parameters& parameters);

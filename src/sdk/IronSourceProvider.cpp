@@ -164,7 +164,7 @@ void IronSourceProvider::OnImpression(const platform::AdImpressionData& impressi
                                      {"ad_format", impression.adUnit},
                                      {"ad_unit_name", impression.instanceName},
                                      {"currency", "USD"},
-                                     {"value", std::to_string(value)}});
+                                     {"value", value}});
 }
 
 void IronSourceProvider::OnApplicationPause(bool paused) { Sdk().OnPause(paused); }

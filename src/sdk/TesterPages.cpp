@@ -16,7 +16,6 @@
 #include "sdk/FirebaseRemoteConfig.h"
 #include "sdk/InterstitialMechanism.h"
 #include "sdk/IronSourceProvider.h"
-#include "sdk/AdImpressionTracker.h"
 #include "sdk/ParameterOverrides.h"
 #include "sdk/SdkStateDump.h"
 #include "sdk/TesterLogRing.h"
@@ -235,12 +234,14 @@ std::vector<std::string> AnalyticsLines() {
     lines.push_back("Pending impressions: " + Compact(impressions.value("pending", nlohmann::json(0))) +
                     ", failed attempts in a row: " + Compact(impressions.value("failCount", nlohmann::json(0))) +
                     (impressions.value("sending", false) ? ", sending now" : ""));
-    for (AdImpressionTracker* tracker : e->FindObjectsOfType<AdImpressionTracker>(true)) {
-      int shown = 0;
-      for (const auto& record : tracker->impressionList) {
-        if (++shown > 10) break;
-        lines.push_back("  " + Compact(record));
-      }
+    // Each pending record with the uploads it met this run.
+    int shown = 0;
+    for (const nlohmann::json& record : impressions.value("records", nlohmann::json::array())) {
+      if (++shown > 10) break;
+      nlohmann::json about = record;
+      const int attempts = about.value("attempts", 0);
+      about.erase("attempts");
+      lines.push_back("  " + std::to_string(attempts) + " attempt(s): " + Compact(about));
     }
   }
   const std::vector<nlohmann::json> events = platform::AnalyticsStandin::RecentEvents();

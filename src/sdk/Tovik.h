@@ -22,6 +22,7 @@
 #include "engine/Event.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
+#include "sdk/FirebaseBinding.h"
 #include "sdk/LocalConfiguration.h"
 
 namespace Talvane::Consent {
@@ -44,8 +45,9 @@ struct TovikVersion {
   static constexpr const char* Version = "1.32.0 - IS";
 };
 
-// Analytics event parameters, in the order given; every value as text.
-using EventParameters = std::vector<std::pair<std::string, std::string>>;
+// Analytics event parameters, in the order given; each value keeps its type (text, whole
+// number or double) to the analytics record.
+using EventParameters = FirebaseBinding::Parameters;
 
 class Tovik : public engine::Component {
  public:

@@ -29,6 +29,12 @@ TEST(CommandLine, GoodAndBadOptions) {
       {{"--screenshot-every", "60"}, false, "needs a value"},
       {{"--screenshot-every", "60", ""}, false, "non-empty"},
       {{"--headless", "--screenshot-every", "60", "shots"}, false, "--headless"},
+      {{"--headless", "--screenshot", "shot.png"}, false, "--headless"},
+      {{"--screenshot", "shot.png", "--headless"}, false, "--headless"},
+      {{"--log-level", "warning", "--log-filter", "Talvane.CrossPromo=info"}, true, ""},
+      {{"--log-level", "verbose"}, false, "--log-level"},
+      {{"--log-level"}, false, "needs a value"},
+      {{"--log-filter", "Talvane..CrossPromo"}, false, "--log-filter"},
       {{"--promo-server", "http://promo.test:8443"}, true, ""},
       {{"--promo-server", "file:///tmp/q"}, false, "http or https"},
       {{"--promo-server"}, false, "needs a value"},
@@ -36,6 +42,14 @@ TEST(CommandLine, GoodAndBadOptions) {
       {{"--record", "session.txt", "--headless"}, false, "window session"},
       {{"--record", "session.txt", "--autoplay"}, false, "--autoplay"},
       {{"--record", ""}, false, "non-empty"},
+      {{"--window", "1280x720"}, true, ""},
+      {{"--window", "720"}, false, "--window needs WIDTHxHEIGHT"},
+      {{"--window", "0x960"}, false, "--window"},
+      {{"--window", "-540x960"}, false, "--window"},
+      {{"--window", "540x960x2"}, false, "--window"},
+      {{"--window", "99999x960"}, false, "--window"},
+      {{"--window", "x"}, false, "--window"},
+      {{"--window"}, false, "needs a value"},
   };
   for (const Case& c : cases) {
     ParseResult r = ParseOptions(c.args);
@@ -47,6 +61,12 @@ TEST(CommandLine, GoodAndBadOptions) {
   EXPECT_TRUE(run.options.headless);
   EXPECT_EQ(run.options.frames.value_or(0), 120);
   EXPECT_EQ(run.options.seed, 7u);
+  ParseResult portrait = ParseOptions({});
+  EXPECT_EQ(portrait.options.width, 540);
+  EXPECT_EQ(portrait.options.height, 960);
+  ParseResult landscape = ParseOptions({"--window", "1280x720", "--headless"});
+  EXPECT_EQ(landscape.options.width, 1280);
+  EXPECT_EQ(landscape.options.height, 720);
   ParseResult every = ParseOptions({"--screenshot-every", "30", "shots", "--frames", "90"});
   EXPECT_EQ(every.options.screenshotEvery, 30);
   EXPECT_EQ(every.options.screenshotDir, "shots");

@@ -50,9 +50,15 @@ class TrackerWorld {
     };
     host.send = [this](HttpRequest request, std::function<void(HttpResponse)> done) {
       requests.push_back(request);
-      sendTimes.push_back(std::chrono::duration<double>(clock_.Now().time_since_epoch()).count());
+      const double now = std::chrono::duration<double>(clock_.Now().time_since_epoch()).count();
+      sendTimes.push_back(now);
+      if (holdAnswers) {
+        held.push_back(std::move(done));
+        return;
+      }
       Answer answer = answers.empty() ? Answer{} : answers.front();
       if (!answers.empty()) answers.pop_front();
+      if (now < outageUntil) answer = Answer{503, "Service Unavailable"};
       HttpResponse response;
       response.status = answer.error == HttpError::None ? answer.status : 0;
       response.body = answer.body;
@@ -67,11 +73,18 @@ class TrackerWorld {
   std::unique_ptr<engine::PreferenceStore> TakeStore();
 
   // Runs frames of `seconds` real time, the fake wall clock moving along.
-  void Run(double seconds) {
-    for (double t = 0; t < seconds; t += kFrame) {
-      clock_.Advance(std::chrono::duration<double>(kFrame));
-      engine_->RunFrame(kFrame);
+  void Run(double seconds, double frame = kFrame) {
+    for (double t = 0; t < seconds; t += frame) {
+      clock_.Advance(std::chrono::duration<double>(frame));
+      engine_->RunFrame(frame);
     }
+  }
+  double Now() const { return std::chrono::duration<double>(clock_.Now().time_since_epoch()).count(); }
+  // Answers the oldest held request.
+  void Reply(HttpResponse response) {
+    auto done = std::move(held.front());
+    held.erase(held.begin());
+    done(std::move(response));
   }
   // Whole seconds of real time between consecutive requests (waits end on a frame).
   std::vector<long> RequestGaps() const {
@@ -86,6 +99,9 @@ class TrackerWorld {
   }
 
   std::deque<Answer> answers;
+  double outageUntil = 0;  // fake wall-clock second until which every request gets a 503
+  bool holdAnswers = false;  // keep each completion in `held` until the test answers it
+  std::vector<std::function<void(HttpResponse)>> held;
   std::vector<HttpRequest> requests;
   std::vector<double> sendTimes;  // fake wall-clock seconds at each request
   std::vector<std::string> events;
@@ -177,27 +193,97 @@ TEST(AdImpressionTracker, RetryWaitsAreCubicAndCapped) {
   }
 }
 
-TEST(AdImpressionTracker, RefusedRecordsAreRetriedThenDroppedAfterFiveRefusals) {
+// Only a refusal for good counts toward dropping a record: a 200 that is not "ok" and a
+// client error other than 408 and 429. Everything else the server or the network says is
+// "later", retried until it goes through.
+TEST(AdImpressionTracker, OnlyRefusalsForGoodDropARecordAfterFiveTries) {
   struct Case {
     const char* what;
-    Answer refusal;
+    Answer answer;
+    bool refusal;
   };
-  for (const Case& c : {Case{"error status", {200, R"({"status":"error","message":"bad"})"}},
-                        Case{"unreadable body", {200, "<html>"}},
-                        Case{"not 200", {500, "oops"}}}) {
+  for (const Case& c : {Case{"error status", {200, R"({"status":"error","message":"bad"})"}, true},
+                        Case{"unreadable body", {200, "<html>"}, true},
+                        Case{"400", {400, "bad request"}, true},
+                        Case{"404", {404, "no such path"}, true},
+                        Case{"500", {500, "oops"}, false},
+                        Case{"503", {503, "busy"}, false},
+                        Case{"302", {302, ""}, false},
+                        Case{"408", {408, "slow"}, false},
+                        Case{"429", {429, "too many"}, false},
+                        Case{"transport", {0, "", HttpError::Network}, false},
+                        Case{"time-out", {0, "", HttpError::Timeout}, false}}) {
     TrackerWorld world;
-    for (int i = 0; i < 5; ++i) world.answers.push_back(c.refusal);
+    for (int i = 0; i < (c.refusal ? 5 : 8); ++i) world.answers.push_back(c.answer);
     world.tracker().Initialize();
-    world.tracker().Track(Impression("bad"), "ironSource", std::nullopt);
-    world.tracker().Track(Impression("good"), "ironSource", std::nullopt);
-    world.Run(1.5);
-    EXPECT_EQ(world.tracker().impressionList.size(), 2u) << c.what << ": kept after a refusal";
-    world.Run(400.0);
-    ASSERT_EQ(world.requests.size(), 6u) << c.what;
-    EXPECT_EQ(world.Field(4, "auction_id"), "bad") << c.what;
-    EXPECT_EQ(world.Field(5, "auction_id"), "good") << c.what;
+    world.tracker().Track(Impression("first"), "ironSource", std::nullopt);
+    world.tracker().Track(Impression("second"), "ironSource", std::nullopt);
+    world.Run(0.5);
+    EXPECT_EQ(world.tracker().impressionList.size(), 2u) << c.what << ": kept after one answer";
+    EXPECT_EQ(world.tracker().refusals(), c.refusal ? 1 : 0) << c.what;
+    // Waits of 1, 8, 27 ... seconds, capped at 300: eight failures take under 1100 s.
+    world.Run(1500.0, 0.25);
+    std::vector<std::string> sent;
+    for (std::size_t i = 0; i < world.requests.size(); ++i) sent.push_back(world.Field(i, "auction_id"));
+    // Refused: five tries, then the next record. Retried: the ninth try is answered "ok".
+    std::vector<std::string> expected(c.refusal ? 5 : 9, "first");
+    expected.push_back("second");
+    EXPECT_EQ(sent, expected) << c.what;
     EXPECT_TRUE(world.tracker().impressionList.empty()) << c.what;
+    EXPECT_EQ(world.tracker().failCount, 0.f) << c.what;
   }
+}
+
+// Ten minutes of 503s with a record added every minute: every record is kept and every one
+// reaches the server, oldest first, once the outage ends.
+TEST(AdImpressionTracker, ATenMinuteOutageKeepsEveryRecord) {
+  TrackerWorld world;
+  world.outageUntil = world.Now() + 600.0;
+  world.tracker().Initialize();
+  for (int minute = 0; minute < 10; ++minute) {
+    world.tracker().Track(Impression(std::to_string(minute).c_str()), "ironSource", std::nullopt);
+    world.Run(60.0, 0.25);
+  }
+  EXPECT_EQ(world.tracker().impressionList.size(), 10u);
+  world.Run(600.0, 0.25);  // the outage is over; the back-off wait is at most 300 s
+  EXPECT_TRUE(world.tracker().impressionList.empty());
+  std::vector<std::string> delivered;
+  for (std::size_t i = 0; i < world.requests.size(); ++i) {
+    if (world.sendTimes[i] >= world.outageUntil) delivered.push_back(world.Field(i, "auction_id"));
+  }
+  EXPECT_EQ(delivered, (std::vector<std::string>{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}));
+}
+
+// The bound trims the oldest records, but never the one whose answer is on the way; the
+// answer then removes the record it acknowledges, and the removal is on disk at once.
+TEST(AdImpressionTracker, TheRecordInFlightSurvivesTheBoundAndItsAnswerRemovesItDurably) {
+  TrackerWorld world;
+  world.holdAnswers = true;
+  world.tracker().Initialize();
+  for (std::size_t i = 0; i <= AdImpressionTracker::kMaxStoredRecords; ++i) {
+    world.tracker().Track(Impression(std::to_string(i).c_str()), "ironSource", std::nullopt);
+  }
+  ASSERT_EQ(world.requests.size(), 1u);
+  EXPECT_EQ(world.Field(0, "auction_id"), "0");
+  const auto& list = world.tracker().impressionList;
+  ASSERT_EQ(list.size(), AdImpressionTracker::kMaxStoredRecords);
+  EXPECT_EQ(list[0].at("auction_id"), "0") << "the record in flight stays";
+  EXPECT_EQ(list[1].at("auction_id"), "2") << "the oldest one not in flight went";
+
+  HttpResponse ok;
+  ok.status = 200;
+  ok.body = R"({"status":"ok"})";
+  world.Reply(ok);
+  world.Run(0.1);
+  ASSERT_EQ(world.requests.size(), 2u);
+  EXPECT_EQ(world.Field(1, "auction_id"), "2");
+  EXPECT_EQ(list.size(), AdImpressionTracker::kMaxStoredRecords - 1);
+  EXPECT_EQ(list[0].at("auction_id"), "2");
+  EXPECT_FALSE(world.engine().prefs().HasUnsavedChanges()) << "the removal is saved";
+  const auto stored = nlohmann::json::parse(
+      world.engine().prefs().GetString(AdImpressionTracker::kListKey));
+  ASSERT_EQ(stored.size(), list.size());
+  EXPECT_EQ(stored[0].at("auction_id"), "2");
 }
 
 TEST(AdImpressionTracker, PendingRecordsSurviveARestartAndTheListIsBounded) {

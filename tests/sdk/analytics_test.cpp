@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <type_traits>
+#include <variant>
 #include <string>
 #include <vector>
 
 #include "engine/Engine.h"
+#include "platform/AnalyticsStandin.h"
 #include "platform/AttributionSdk.h"
 #include "platform/NativeBridge.h"
 #include "platform/StandinSettings.h"
@@ -12,6 +16,7 @@
 #include "sdk/AppsFlyerProvider.h"
 #include "sdk/ConversionValueReporter.h"
 #include "sdk/FirebaseBinding.h"
+#include "support/UniqueTempDir.h"
 
 namespace rampline::sdk {
 namespace {
@@ -25,10 +30,21 @@ class RecordingAnalytics final : public platform::NativeObject {
   platform::NativeValue Call(std::string_view method, const platform::NativeArgs& args) override {
     std::string line(method);
     for (const platform::NativeValue& arg : args) {
-      if (const auto* bundle = std::get_if<platform::NativeBundle>(&arg)) {
+      if (const auto* parameters = std::get_if<platform::NativeParameters>(&arg)) {
+        // Text as it is; numbers as JSON, so a type change shows.
         line += " {";
-        for (std::size_t i = 0; i < bundle->size(); ++i) {
-          line += (i ? "," : "") + (*bundle)[i].first + "=" + (*bundle)[i].second;
+        for (std::size_t i = 0; i < parameters->size(); ++i) {
+          const auto& [key, value] = (*parameters)[i];
+          line += (i ? "," : "") + key + "=";
+          std::visit(
+              [&line](const auto& v) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>) {
+                  line += v;
+                } else {
+                  line += "#" + nlohmann::json(v).dump();
+                }
+              },
+              value);
         }
         line += "}";
       } else if (const auto* flag = std::get_if<bool>(&arg)) {
@@ -80,6 +96,40 @@ TEST(AdAnalytics, DisplaysCountMilestonesAndBannersAreNotTracked) {
   tracker->TrackFill(AdType::rewarded);
   EXPECT_EQ(world.analytics->calls.back(), "logEvent ad_fill {ad_type=rewarded}");
   EXPECT_EQ(world.engine->prefs().GetInt(AnalyticsTracker::kDisplayedAdsCountKey), 6);
+}
+
+// Parameters reach the stand-in's record with the caller's types: a tiny revenue stays a
+// double that reads back to the very same value, whole numbers stay whole numbers.
+TEST(AnalyticsRecord, ParametersKeepTheirTypesAndDoublesReadBackExactly) {
+  rampline::testing::UniqueTempDir dir("rampline-analytics");
+  platform::StandinOptions options;
+  options.dataDir = dir.path();
+  platform::StandinSettings::Set(options, nlohmann::json::object());
+  platform::NativeClasses::Unregister(FirebaseBinding::kNativeClass);
+  platform::AnalyticsStandin::Install();
+  const std::vector<double> values{0.00000071, 4.9e-7, 0.1 + 0.2, 1234.5678901234567, 0.0};
+  for (double value : values) {
+    FirebaseBinding::LogEvent("ad_impression",
+                              {{"currency", "USD"}, {"count", std::int64_t{3}}, {"value", value}});
+  }
+  platform::NativeClasses::Unregister(FirebaseBinding::kNativeClass);
+  platform::StandinSettings::Set({}, nlohmann::json::object());
+
+  std::ifstream in(dir.path() / "standins" / "analytics.jsonl");
+  std::vector<nlohmann::json> parameters;
+  for (std::string line; std::getline(in, line);) {
+    const auto record = nlohmann::json::parse(line);
+    if (record.contains("parameters")) parameters.push_back(record.at("parameters"));
+  }
+  ASSERT_EQ(parameters.size(), values.size());
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    EXPECT_EQ(parameters[i].at("currency"), "USD");
+    EXPECT_TRUE(parameters[i].at("count").is_number_integer()) << parameters[i].dump();
+    ASSERT_TRUE(parameters[i].at("value").is_number_float()) << parameters[i].dump();
+    EXPECT_EQ(parameters[i].at("value").get<double>(), values[i]) << parameters[i].dump();
+  }
+  // Shortest form: 7.1e-07, not a fixed six decimals nor seventeen digits.
+  EXPECT_EQ(parameters[0].at("value").dump(), "7.1e-07");
 }
 
 TEST(AdAnalytics, AFailureIsReportedOnlyWhenTheConnectivityCheckPasses) {

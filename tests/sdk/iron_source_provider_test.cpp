@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "ad_test_support.h"
 #include "platform/InstalledApplications.h"
 #include "platform/SocialAdSettings.h"
 #include "platform/TestAdNetwork.h"
 #include "sdk/AdImpressionTracking.h"
+#include "sdk/FirebaseBinding.h"
 
 namespace rampline::sdk {
 namespace {
@@ -190,16 +193,38 @@ class CountingTracker final : public IAdImpressionTracker {
  public:
   static inline int tracked = 0;
   static inline double revenue = 0;
+  static inline nlohmann::ordered_json data;
   void Initialize() override {}
-  void TrackImpression(const std::map<std::string, std::string>&, const std::string& network, double r) override {
+  void TrackImpression(const nlohmann::ordered_json& d, const std::string& network, double r) override {
     EXPECT_EQ(network, "IronSource");
     ++tracked;
     revenue += r;
+    data = d;
+  }
+};
+
+// The analytics class, keeping the "value" of each "ad_impression" event.
+class ImpressionValues final : public platform::NativeObject {
+ public:
+  std::vector<platform::NativeParameterValue> values;
+  platform::NativeValue Call(std::string_view method, const platform::NativeArgs& args) override {
+    if (method != "logEvent" || args.size() < 2 || platform::AsString(args[0]) != "ad_impression") return {};
+    if (const auto* parameters = std::get_if<platform::NativeParameters>(&args[1])) {
+      for (const auto& [key, value] : *parameters) {
+        if (key == "value") values.push_back(value);
+      }
+    }
+    return {};
   }
 };
 
 TEST(IronSourceProviderTest, ImpressionsReachTheTrackerUnlessSwitchedOff) {
+  // A revenue far below a millionth: six decimals of text would make it 0.000001.
+  constexpr double kRevenue = 0.00000071;
   for (const char* sw : {"", "TRUE", "true"}) {
+    auto analytics = std::make_shared<ImpressionValues>();
+    platform::NativeClasses::Unregister(FirebaseBinding::kNativeClass);
+    platform::NativeClasses::Register(FirebaseBinding::kNativeClass, analytics);
     CountingTracker::tracked = 0;
     CountingTracker::revenue = 0;
     std::unique_ptr<CountingTracker> owned;
@@ -207,7 +232,7 @@ TEST(IronSourceProviderTest, ImpressionsReachTheTrackerUnlessSwitchedOff) {
       owned = std::make_unique<CountingTracker>();
       return owned.get();
     });
-    ProviderWorld world(nlohmann::json({{"interstitial", {{"loadDelay", 0.0}, {"duration", 0.5}, {"revenue", 0.5}}}}));
+    ProviderWorld world(nlohmann::json({{"interstitial", {{"loadDelay", 0.0}, {"duration", 0.5}, {"revenue", kRevenue}}}}));
     if (*sw) world.Fetch({{IronSourceProvider::kDisableImpressionDataKey, sw}});
     world.provider().Initialize(true);
     world.Frames(3);
@@ -217,7 +242,18 @@ TEST(IronSourceProviderTest, ImpressionsReachTheTrackerUnlessSwitchedOff) {
     // Only the exact "TRUE" switches it off.
     const bool off = std::string(sw) == "TRUE";
     EXPECT_EQ(CountingTracker::tracked, off ? 0 : 1) << sw;
-    EXPECT_DOUBLE_EQ(CountingTracker::revenue, off ? 0.0 : 0.5) << sw;
+    platform::NativeClasses::Unregister(FirebaseBinding::kNativeClass);
+    EXPECT_EQ(CountingTracker::revenue, off ? 0.0 : kRevenue) << sw;
+    if (!off) {
+      // The record keeps the network's types: revenue stays a number.
+      ASSERT_TRUE(CountingTracker::data.at("revenue").is_number_float()) << CountingTracker::data.dump();
+      EXPECT_EQ(CountingTracker::data.at("revenue").get<double>(), kRevenue);
+      EXPECT_EQ(CountingTracker::data.at("adUnit"), "interstitial");
+    }
+    // The event is logged either way, its value the exact revenue as a double.
+    ASSERT_EQ(analytics->values.size(), 1u) << sw;
+    ASSERT_TRUE(std::holds_alternative<double>(analytics->values[0])) << sw;
+    EXPECT_EQ(std::get<double>(analytics->values[0]), kRevenue) << sw;
   }
 }
 

@@ -10,13 +10,17 @@ Scenes go to CONTENT_DIR/scenes, templates to CONTENT_DIR/templates/course and s
 materials to CONTENT_DIR/materials/sky. Everything is built from the engine's
 primitive shapes.
 """
+import argparse
 import json
 import math
 import os
 import sys
 
-CONTENT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
-    os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
+_ARGS = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+_ARGS.add_argument("content", nargs="?", help="content folder (default: the repository's)",
+                   default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                        "content"))
+CONTENT = _ARGS.parse_args().content
 
 # ---------------------------------------------------------------------------
 # Tuning: where each normal level's end target stands, measured from where the

@@ -5,6 +5,7 @@ Every clip is made here from oscillators and filtered noise with a fixed seed, s
 run always writes the same files. Loops cross-fade their tail into their head so
 they repeat without a click. Usage: gen_sounds.py [output folder]
 """
+import argparse
 import math
 import os
 import random
@@ -229,7 +230,10 @@ def clips(rng):
 
 def main():
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "content", "sounds")
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("folder", nargs="?", default=os.path.join(root, "content", "sounds"),
+                    help="output folder (default: content/sounds)")
+    folder = ap.parse_args().folder
     os.makedirs(folder, exist_ok=True)
     rng = random.Random(20261222)
     for name, samples in sorted(clips(rng).items()):

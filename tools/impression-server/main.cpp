@@ -1,11 +1,13 @@
 // A local impression-data server for development and tests. It takes the impression
 // records the game uploads (POST /send-data/ironsource/v1 and /send-data/v1), logs each
 // as one JSON line, and answers as told: "ok", an error status in the body, another
-// HTTP status, or slowly. It binds 127.0.0.1 on the given port (0: a free one) and
-// prints the address it listens on as its first line.
+// HTTP status, or slowly; with --answer-first N only the first N requests get that answer
+// and the later ones "ok" (an outage that ends). It binds 127.0.0.1 on the given port
+// (0: a free one) and prints the address it listens on as its first line.
 //
-//   impression-server [--port N] [--answer ok|error|status:CODE] [--delay SECONDS]
-//                     [--log FILE]
+//   impression-server [--port N] [--answer ok|error|status:CODE] [--answer-first N]
+//                     [--delay SECONDS] [--log FILE]
+#include <atomic>
 #include <chrono>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -21,19 +23,29 @@ struct Options {
   int port = 0;
   std::string answer = "ok";
   double delaySeconds = 0;
+  long answerFirst = -1;  // -1: every request
   std::string logFile;
 };
 
+constexpr const char* kUsage =
+    "usage: impression-server [--port N] [--answer ok|error|status:CODE] [--answer-first N]\n"
+    "                         [--delay SECONDS] [--log FILE]\n"
+    "Takes impression-data uploads on 127.0.0.1 (a free port unless --port) and prints its\n"
+    "address; every request is one JSON line in --log. --answer error and status:CODE\n"
+    "refuse uploads, --delay answers late.\n";
+
 int Usage(const std::string& problem) {
-  std::cerr << "impression-server: " << problem
-            << "\nusage: impression-server [--port N] [--answer ok|error|status:CODE] "
-               "[--delay SECONDS] [--log FILE]\n";
+  std::cerr << "impression-server: " << problem << "\n" << kUsage;
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (rampline::tools::AsksForHelp(argc, argv)) {
+    std::cout << kUsage;
+    return 0;
+  }
   Options options;
   const std::string problem = rampline::tools::ReadOptionPairs(
       argc, argv, 1, [&](const std::string& name, const std::string& value) {
@@ -41,6 +53,8 @@ int main(int argc, char** argv) {
           options.port = std::stoi(value);
         } else if (name == "--answer") {
           options.answer = value;
+        } else if (name == "--answer-first") {
+          options.answerFirst = std::stol(value);
         } else if (name == "--delay") {
           options.delaySeconds = std::stod(value);
         } else if (name == "--log") {
@@ -66,7 +80,9 @@ int main(int argc, char** argv) {
   if (!log.Open(options.logFile)) return Usage("cannot open log file " + options.logFile);
 
   httplib::Server server;
+  std::atomic<long> handled{0};
   auto handle = [&](const httplib::Request& request, httplib::Response& response) {
+    const bool told = options.answerFirst < 0 || handled++ < options.answerFirst;
     if (options.delaySeconds > 0) {
       std::this_thread::sleep_for(std::chrono::duration<double>(options.delaySeconds));
     }
@@ -78,8 +94,13 @@ int main(int argc, char** argv) {
       line["unreadable"] = request.body.size();
     }
     log.Write(line);
-    if (forcedStatus != 0) {
+    if (!told) {
+      response.set_content(R"({"status":"ok"})", "application/json");
+    } else if (forcedStatus != 0) {
       response.status = forcedStatus;
+      if (forcedStatus >= 300 && forcedStatus <= 399) {
+        response.set_header("Location", "http://127.0.0.1:9/elsewhere");
+      }
       response.set_content("refused", "text/plain");
     } else if (options.answer == "error") {
       response.set_content(R"({"status":"error","message":"record refused"})", "application/json");

@@ -3,6 +3,7 @@
 languages, the font settings and every translation table. Edit the tables here and run
     python3 tools/localization/translations.py
 Only the "localization" node of the document is replaced; the rest stays as it is."""
+import argparse
 import json
 import pathlib
 import re
@@ -162,6 +163,7 @@ def node():
 
 
 def main():
+    argparse.ArgumentParser(description=__doc__.splitlines()[0]).parse_args()
     path = pathlib.Path(__file__).resolve().parents[2] / "content/config/talvane-config.json"
     text = path.read_text(encoding="utf-8")
     document = json.loads(text)

@@ -42,11 +42,16 @@ struct Options {
   double delaySeconds = 5;
 };
 
+constexpr const char* kUsage =
+    "usage: promo-server --root DIR [--port N] [--log FILE] [--store URL-PREFIX]\n"
+    "                    [--queue-answer ok|204|400|503|slow|truncated] [--times N]\n"
+    "                    [--delay SECONDS]\n"
+    "Serves DIR/queue.json and DIR/creatives/ on 127.0.0.1 (a free port unless --port) and\n"
+    "prints its address; every request is one JSON line in --log. --queue-answer makes the\n"
+    "queue query misbehave (for --times queries; slow waits --delay seconds).\n";
+
 int Usage(const std::string& problem) {
-  std::cerr << "promo-server: " << problem
-            << "\nusage: promo-server --root DIR [--port N] [--log FILE] [--store URL-PREFIX]\n"
-               "                    [--queue-answer ok|204|400|503|slow|truncated] [--times N]\n"
-               "                    [--delay SECONDS]\n";
+  std::cerr << "promo-server: " << problem << "\n" << kUsage;
   return 2;
 }
 
@@ -88,6 +93,10 @@ bool SafeName(const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (rampline::tools::AsksForHelp(argc, argv)) {
+    std::cout << kUsage;
+    return 0;
+  }
   Options options;
   const std::string problem = rampline::tools::ReadOptionPairs(
       argc, argv, 1, [&](const std::string& name, const std::string& value) {

@@ -27,9 +27,13 @@ extern "C" {
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: promo-creatives DIR [--apps N] [--seconds S] [--size PIXELS]\n"
+    "Writes creatives for every ad unit (square videos, banners, host pages) into\n"
+    "DIR/creatives and a matching DIR/queue.json for promo-server.\n";
+
 int Usage(const std::string& problem) {
-  std::cerr << "promo-creatives: " << problem
-            << "\nusage: promo-creatives DIR [--apps N] [--seconds S] [--size PIXELS]\n";
+  std::cerr << "promo-creatives: " << problem << "\n" << kUsage;
   return 2;
 }
 
@@ -136,7 +140,12 @@ bool WriteHostPage(const std::filesystem::path& path, bool video) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (rampline::tools::AsksForHelp(argc, argv)) {
+    std::cout << kUsage;
+    return 0;
+  }
   if (argc < 2) return Usage("missing DIR");
+  if (argv[1][0] == '-') return Usage(std::string("unknown option ") + argv[1]);
   const std::filesystem::path dir = argv[1];
   int apps = 3;
   double seconds = 2;

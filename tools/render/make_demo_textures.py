@@ -3,6 +3,7 @@
 
 Made by us, no outside art: a checker for the ground and a two-icon sprite sheet. Run from the repository root; the output is committed.
 """
+import argparse
 import math
 import struct
 import zlib
@@ -49,6 +50,7 @@ def icons(x, y):
 
 
 if __name__ == "__main__":
+    argparse.ArgumentParser(description=__doc__.splitlines()[0]).parse_args()
     root = Path(__file__).resolve().parents[2] / "content"
     write_png(root / "textures" / "demo_checker.png", 64, 64, checker)
     write_png(root / "sprites" / "demo_icons.png", 64, 32, icons)

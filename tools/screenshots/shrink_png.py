@@ -6,6 +6,7 @@
 Used for the picture strips under docs/screenshots/, which keep only a quarter of the
 game's 1280x720 frames so that the repository stays small. Writes RGB, no alpha.
 """
+import argparse
 import struct
 import sys
 import zlib
@@ -89,10 +90,12 @@ def write_png(path, w, h, rows):
 
 
 def main():
-    if len(sys.argv) != 4:
-        sys.exit(__doc__.strip())
-    factor = int(sys.argv[1])
-    write_png(sys.argv[3], *shrink(*read_png(sys.argv[2]), factor))
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("factor", type=int, help="keep one pixel in FACTOR along each side")
+    ap.add_argument("source", help="PNG to read")
+    ap.add_argument("target", help="PNG to write")
+    args = ap.parse_args()
+    write_png(args.target, *shrink(*read_png(args.source), args.factor))
 
 
 if __name__ == "__main__":

@@ -23,12 +23,16 @@ Paths that automation presses or reads (keep them stable):
 
     python3 tools/ui-content/make_level_ui.py [content-dir]
 """
+import argparse
 import json
 import os
 import sys
 
-CONTENT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
-    os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
+_ARGS = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+_ARGS.add_argument("content", nargs="?", help="content folder (default: the repository's)",
+                   default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                        "content"))
+CONTENT = _ARGS.parse_args().content
 
 ATLAS = "sprites/ui"
 FONT = "fonts/DejaVuSans-Bold.ttf"
@@ -118,6 +122,10 @@ def obj(name, components, children=None, active=True, id=None):
         o["id"] = id
     if not active:
         o["active"] = False
+    types = {c.get("type") for c in components}
+    # Every press clicks; upgrade buttons play their own sound instead.
+    if "Button" in types and "UpgradeButtonSound" not in types:
+        components = components + [{"type": "ButtonClickSound"}]
     o["components"] = components
     if children:
         o["children"] = children

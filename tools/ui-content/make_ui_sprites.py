@@ -11,6 +11,7 @@ Standard library only: the PNG is written with zlib and struct.
 
     python3 tools/ui-content/make_ui_sprites.py [content-dir]
 """
+import argparse
 import json
 import math
 import os
@@ -421,8 +422,11 @@ SPRITES += [("speaker", (64, 64), speaker, None, None), ("globe", (64, 64), glob
 
 
 def main():
-    content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
-        os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("content", nargs="?", help="content folder (default: the repository's)",
+                    default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                         "content"))
+    content = ap.parse_args().content
     sprites_dir = os.path.join(content, "sprites")
     os.makedirs(sprites_dir, exist_ok=True)
     canvas = Canvas(ATLAS_W, ATLAS_H)

@@ -139,7 +139,7 @@ void AudioSystem::UpdateSource(AudioSource& s, float dt, const Mat4& worldToList
   const float distance = glm::length(world - listenerPos);
   const float attenuation = Attenuation(distance, s.minDistance, s.maxDistance,
                                         s.rolloffMode == AudioRolloffMode::Linear);
-  float gain = s.mute ? 0.f : std::clamp(s.volume, 0.f, 1.f) * globalVolume_;
+  float gain = (s.mute || muted_) ? 0.f : std::clamp(s.volume, 0.f, 1.f) * globalVolume_;
   gain *= (1.f - blend) + blend * attenuation;
   const Vec3 relative = Vec3(worldToListener * Vec4(world, 1.f));
 

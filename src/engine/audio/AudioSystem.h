@@ -27,6 +27,10 @@ class AudioSystem : public EngineSystem {
   // 0 mutes everything, 1 is full volume.
   void SetGlobalVolume(float volume);
   float globalVolume() const { return globalVolume_; }
+  // Silences every source whatever the global volume says (the player's sound
+  // switch); kept apart from the volume, which adverts lower and restore.
+  void SetMuted(bool muted) { muted_ = muted; }
+  bool muted() const { return muted_; }
   // Holds every sound where it is (adverts, the application in the background).
   void SetGlobalPause(bool paused);
   bool globalPause() const { return globalPause_; }
@@ -53,6 +57,7 @@ class AudioSystem : public EngineSystem {
   std::vector<Handle<AudioSource>> sources_;
   std::vector<Handle<AudioSource>> snapshot_;  // LateFrame's walk
   float globalVolume_ = 1.f;
+  bool muted_ = false;
   bool globalPause_ = false;
   bool backgrounded_ = false;  // the application is paused
   bool voicesHeld_ = false;    // the backend's voices are paused

@@ -4,9 +4,15 @@
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
+
 namespace rampline::engine::render {
 
 namespace {
+
+// Room kept free above a window for its decoration, which SDL reports only once the
+// window exists.
+constexpr int kAssumedTitleBar = 40;
 
 class SdlSurface final : public GlSurface {
  public:
@@ -60,6 +66,17 @@ class EglSurface final : public GlSurface {
 
 }  // namespace
 
+WindowSize FitWindowToDisplay(WindowSize wanted, WindowSize usable) {
+  WindowSize size{std::max(wanted.width, 1), std::max(wanted.height, 1)};
+  if (usable.width <= 0 || usable.height <= 0) return size;
+  if (size.width <= usable.width && size.height <= usable.height) return size;
+  const double scale = std::min(static_cast<double>(usable.width) / size.width,
+                                static_cast<double>(usable.height) / size.height);
+  size.width = std::max(1, static_cast<int>(size.width * scale));
+  size.height = std::max(1, static_cast<int>(size.height * scale));
+  return size;
+}
+
 std::shared_ptr<GlSurface> CreateSdlSurface(bool offscreen, int width, int height,
                                             const std::string& title, std::string& error) {
   if (offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
@@ -78,7 +95,19 @@ std::shared_ptr<GlSurface> CreateSdlSurface(bool offscreen, int width, int heigh
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags = SDL_WINDOW_OPENGL;
-  if (!offscreen) flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (!offscreen) {
+    flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    // A portrait phone screen is taller than many desktop displays: the window keeps
+    // its shape and shrinks to the display's usable area (the title bar's height is
+    // left free as well).
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+      const WindowSize fitted =
+          FitWindowToDisplay({width, height}, {usable.w, usable.h - kAssumedTitleBar});
+      width = fitted.width;
+      height = fitted.height;
+    }
+  }
   SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
                                         SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!window) {

@@ -26,6 +26,16 @@ class GlSurface {
   virtual std::string description() const = 0;
 };
 
+struct WindowSize {
+  int width = 0;
+  int height = 0;
+};
+
+// The window size to open for a wanted screen size on a display whose usable area is
+// `usable` (0 x 0: unknown): the wanted size when it fits, else the largest size of the
+// same shape that does. Never below 1 x 1.
+WindowSize FitWindowToDisplay(WindowSize wanted, WindowSize usable);
+
 // An SDL window; `offscreen` selects SDL's offscreen video driver (no display,
 // EGL underneath). Null with an error message when SDL or GL cannot start.
 std::shared_ptr<GlSurface> CreateSdlSurface(bool offscreen, int width, int height,

@@ -10,6 +10,7 @@
 
 #include "framework/core/CategoryConfig.h"
 #include "framework/core/ConfigNode.h"
+#include "framework/core/LogSelection.h"
 #include "framework/core/LoggerOutputConfig.h"
 
 namespace Talvane::FilteredLogger {
@@ -101,9 +102,9 @@ class LoggerConfiguratorConfigNode : public JsonConfigNode<LoggerConfiguratorCon
   }
 
   // Predefined, then custom, then each group's rules; built on first read and again
-  // after the node is updated in place.
+  // after the node is updated in place. A command-line selection's rules come first.
   const std::vector<CategoryConfig>* Categories() override;
-  Severity TypeFilter() const override { return CurrentBuildFilterSettings().typeFilter; }
+  Severity TypeFilter() const override;
   const TypeInfo* OutputProviderType() const override {
     return CurrentBuildFilterSettings().OutputProviderType();
   }
@@ -113,6 +114,11 @@ class LoggerConfiguratorConfigNode : public JsonConfigNode<LoggerConfiguratorCon
   void ReadFrom(const PropertyTree& tree) override;
   // Replaces the former output name in every build's settings.
   void Validate() override;
+
+  // The severities and rules chosen on the command line, which every node's output takes
+  // over its stored settings. Set before the first log call; an empty selection keeps the
+  // stored settings.
+  static void SetCommandLineSelection(FilteredLogger::LogSelection selection);
 
   static auto JsonFields() {
     using Serialization::Field;

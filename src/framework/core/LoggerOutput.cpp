@@ -13,16 +13,18 @@ using rampline::engine::LogLevel;
 
 namespace {
 
+// The logger's own filter has chosen the line, so the engine's lowest echoed level, which
+// is for the engine's plain lines, does not drop it again.
 void WriteToEngine(std::string_view message, Severity severity, std::string_view context = {}) {
   switch (severity) {
     case Severity::Error:
-      EngineLog::Write(LogLevel::Error, message, context);
+      EngineLog::WriteFiltered(LogLevel::Error, message, context);
       break;
     case Severity::Warning:
-      EngineLog::Write(LogLevel::Warning, message, context);
+      EngineLog::WriteFiltered(LogLevel::Warning, message, context);
       break;
     case Severity::Info:
-      EngineLog::Write(LogLevel::Info, message, context);
+      EngineLog::WriteFiltered(LogLevel::Info, message, context);
       break;
     default:
       break;

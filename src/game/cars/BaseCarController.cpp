@@ -60,7 +60,14 @@ void BaseCarController::OnPhysicsStep() {
 void BaseCarController::OnFrame() { Audio(); }
 
 void BaseCarController::Audio() {
-  if (!SoundOn(engine().prefs())) return;
+  if (!SoundOn(engine().prefs())) {
+    // Switched off while driving: the loops go quiet at once rather than keep the
+    // last volume they had.
+    for (SoundSource* s : {engineSource.get(), windClipSource.get(), asphaltSource.get()}) {
+      if (s) s->volume = 0.f;
+    }
+    return;
+  }
   const float volume = AudioVolume();
   const float speedFraction = engine::Clamp01(_speed / kSpeedForFullSound);
   if (windClipSource) windClipSource->volume = engine::Lerp(0.f, volume, speedFraction);

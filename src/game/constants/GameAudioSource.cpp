@@ -1,6 +1,7 @@
 #include "game/constants/GameAudioSource.h"
 
 #include "engine/Engine.h"
+#include "engine/audio/AudioSystem.h"
 #include "game/constants/Constants.h"
 
 namespace rampline::game {
@@ -62,6 +63,14 @@ void GameAudioSource::PlayOneShot2D(const std::string& clip, float volume) {
   if (!engine || clip.empty()) return;
   if (engine->prefs().GetInt(Constants::SaveKeys::Sound, 1) != 1) return;
   NewAudioSource(nullptr, ClipName(clip), 0.f, 0.f, volume, clip, false, true, true);
+}
+
+void GameAudioSource::ApplySoundSwitch() {
+  engine::Engine* engine = engine::Engine::Current();
+  if (!engine) return;
+  auto* audio = engine::audio::AudioSystem::Of(*engine);
+  if (!audio) return;
+  audio->SetMuted(engine->prefs().GetInt(Constants::SaveKeys::Sound, 1) != 1);
 }
 
 }  // namespace rampline::game

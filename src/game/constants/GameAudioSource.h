@@ -20,6 +20,10 @@ struct GameAudioSource {
   // A 2D sound at `volume`, destroyed when done; nothing when the clip is missing or
   // the "Sound" preference is off.
   static void PlayOneShot2D(const std::string& clip, float volume);
+  // Mutes the whole mix while the "Sound" preference is off and unmutes it when
+  // on, so that no source (a loop already playing, a sound started elsewhere) is
+  // heard with the switch off.
+  static void ApplySoundSwitch();
 };
 
 }  // namespace rampline::game

@@ -76,6 +76,7 @@ void GameControllerScript::OnCreate() {
     if (HideOnBonusLevel) HideOnBonusLevel->SetActive(false);
   }
   SetWeatherConditions();
+  GameAudioSource::ApplySoundSwitch();
 }
 
 void GameControllerScript::OnFirstFrame() {
@@ -173,6 +174,7 @@ void GameControllerScript::OnFrame() {
       ShowEndScreen();
     }
   }
+  GameAudioSource::ApplySoundSwitch();
   KeepAmbientSound();
 }
 

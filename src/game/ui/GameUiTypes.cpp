@@ -21,6 +21,7 @@
 #include "game/ui/UnlockBarScript.h"
 #include "game/ui/UpdateButtonScript.h"
 #include "game/ui/UpgradeButtonSound.h"
+#include "game/ui/ButtonClickSound.h"
 
 namespace rampline::game {
 namespace {
@@ -133,6 +134,7 @@ void RegisterUpgrades() {
       .Method("BuyUpgrade", &B::BuyUpgrade)
       .Method("Shine", &B::Shine);
   r.Register<UpgradeButtonSound>("UpgradeButtonSound");
+  r.Register<ButtonClickSound>("ButtonClickSound");
 }
 
 void RegisterCarGrid() {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/Camera.h"
+#include "engine/render/GlSurface.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderSettings.h"
 #include "render_test_support.h"
@@ -11,6 +12,24 @@ namespace {
 
 using testing::MakeEngine;
 using testing::ScratchDir;
+
+// A window that does not fit the display keeps its shape and shrinks to the display;
+// one that fits, or a display of unknown size, keeps the size asked for.
+TEST(WindowFit, ShrinksToTheDisplayKeepingTheShape) {
+  struct Case {
+    WindowSize wanted, usable, expected;
+  };
+  for (const Case& c : {Case{{540, 960}, {1920, 1040}, {540, 960}},
+                        Case{{540, 960}, {1366, 728}, {409, 728}},    // 540 * 728 / 960
+                        Case{{540, 960}, {300, 2000}, {300, 533}},    // 960 * 300 / 540
+                        Case{{1280, 720}, {1024, 768}, {1024, 576}},  // 720 * 1024 / 1280
+                        Case{{1280, 720}, {0, 0}, {1280, 720}},
+                        Case{{4, 8000}, {1920, 1040}, {1, 1040}}}) {
+    const WindowSize got = FitWindowToDisplay(c.wanted, c.usable);
+    EXPECT_EQ(got.width, c.expected.width) << c.wanted.width << "x" << c.wanted.height;
+    EXPECT_EQ(got.height, c.expected.height) << c.wanted.width << "x" << c.wanted.height;
+  }
+}
 
 // A point straight ahead lands in the middle of the view at its distance; right and
 // up stay right and up whatever way the camera faces.

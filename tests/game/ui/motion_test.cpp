@@ -225,7 +225,7 @@ TEST_F(MotionTest, NeonWithoutItsMaterialSlotStaysDarkAndSaysWhich) {
   EXPECT_EQ(lines, 1);
 }
 
-TEST_F(MotionTest, CanvasMatchesWidthOnlyOnScreensNarrowerThan40To71) {
+TEST_F(MotionTest, CanvasMatchesWidthOnlyOnScreensNarrowerThan40To71AndFollowsResizes) {
   struct Case {
     int width, height;
     float match;
@@ -242,6 +242,19 @@ TEST_F(MotionTest, CanvasMatchesWidthOnlyOnScreensNarrowerThan40To71) {
                                       {{"type", "ScalingScript"}}})}}}));
     EXPECT_EQ(Get<engine::ui::CanvasScaler>("Canvas")->matchWidthOrHeight, c.match);
   }
+  // A window turned from portrait to landscape (resized, or F11) scales by height from then on.
+  MakeEngine();
+  engine->screen().width = 540;
+  engine->screen().height = 960;
+  Load(Json::array({{{"name", "Canvas"},
+                     {"components", Json::array({{{"type", "Canvas"}},
+                                                 {{"type", "CanvasScaler"}},
+                                                 {{"type", "ScalingScript"}}})}}}));
+  EXPECT_EQ(Get<engine::ui::CanvasScaler>("Canvas")->matchWidthOrHeight, 0.f);
+  engine->screen().width = 1280;
+  engine->screen().height = 720;
+  Frame();
+  EXPECT_EQ(Get<engine::ui::CanvasScaler>("Canvas")->matchWidthOrHeight, 1.f);
 }
 
 TEST_F(MotionTest, ArrowBobsThreeQuartersUpAndDownEveryTwoSecondsWhileSpinning) {

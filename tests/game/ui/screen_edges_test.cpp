@@ -70,15 +70,24 @@ TEST_F(ScreenEdgesTest, TopBarClearsTheCutoutBandInCanvasUnits) {
 }
 
 TEST_F(UiTest, ShippedTopBarMovesBelowTheBand) {
-  MakeEngine();
-  engine->screen().safeTop = 60.f;
-  LoadUi();
-  // The level UI scales with the screen's height: 720 px show 1920 canvas units.
-  const float scale = 720.f / 1920.f;
-  auto* settings = Find("Menu/SettingsButton")->GetComponent<engine::ui::RectTransform>();
-  EXPECT_NEAR(settings->anchoredPosition.y, -90.f - 60.f / scale, 1e-3f);
-  // Below the cutout on screen: its top edge is under the band.
-  EXPECT_LE(settings->GetScreenCorners()[1].y, 720.f - 60.f + 1e-3f);
+  // The level UI is 1080 canvas units wide on a portrait phone (scaled by width) and
+  // 1920 tall on a landscape screen (scaled by height).
+  struct Case {
+    int width, height;
+    float scale;
+  };
+  for (const Case& c : {Case{540, 960, 540.f / 1080.f}, Case{1280, 720, 720.f / 1920.f}}) {
+    SCOPED_TRACE(c.width);
+    MakeEngine();
+    engine->screen().width = c.width;
+    engine->screen().height = c.height;
+    engine->screen().safeTop = 60.f;
+    LoadUi();
+    auto* settings = Find("Menu/SettingsButton")->GetComponent<engine::ui::RectTransform>();
+    EXPECT_NEAR(settings->anchoredPosition.y, -90.f - 60.f / c.scale, 1e-3f);
+    // Below the cutout on screen: its top edge is under the band.
+    EXPECT_LE(settings->GetScreenCorners()[1].y, static_cast<float>(c.height) - 60.f + 1e-3f);
+  }
 }
 
 Json IconAndLabel(bool iconOnRight, const std::string& label) {

@@ -15,6 +15,7 @@
 #include "engine/Engine.h"
 #include "engine/EngineLog.h"
 #include "engine/audio/Audio.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/Ui.h"
@@ -33,8 +34,10 @@ class CourseWorld {
  public:
   static constexpr double kFrame = 1.0 / 60.0;
 
+  // `audio` replaces the silent sound device (a test that listens to the mix).
   explicit CourseWorld(const std::map<std::string, int>& prefs = {}, uint64_t seed = 11,
-                       const std::string& contentRoot = RAMPLINE_CONTENT_DIR) {
+                       const std::string& contentRoot = RAMPLINE_CONTENT_DIR,
+                       std::unique_ptr<engine::audio::AudioBackend> audio = nullptr) {
     engine::physics::RegisterPhysicsTypes();
     engine::audio::RegisterAudioTypes();
     engine::ui::RegisterUiTypes();
@@ -54,7 +57,11 @@ class CourseWorld {
     mono_ = made.mono;
     engine = std::make_unique<engine::Engine>(std::move(made.config));
     engine::physics::InstallPhysics(*engine);
-    engine::audio::InstallAudio(*engine, true);
+    if (audio) {
+      engine->AddSystem(std::make_unique<engine::audio::AudioSystem>(std::move(audio)));
+    } else {
+      engine::audio::InstallAudio(*engine, true);
+    }
     engine::ui::InstallUi(*engine);
     for (const auto& [k, v] : prefs) engine->prefs().SetInt(k, v);
     app::AppService::SetFactories([r = rec] { return std::make_unique<RecordingWrapper>(r); },

@@ -27,14 +27,23 @@ class ImpressionServer {
     process_.Start(std::move(args));
   }
   const std::string& url() const { return process_.url(); }
-  std::vector<std::string> LoggedPaths() const {
-    std::vector<std::string> paths;
+  std::vector<std::string> LoggedPaths() const { return Logged("path"); }
+  // The "auction_id" of every record the server was sent, in order.
+  std::vector<std::string> LoggedRecords() const { return Logged("auction_id"); }
+
+ private:
+  std::vector<std::string> Logged(const char* key) const {
+    std::vector<std::string> values;
     std::ifstream in(logFile_);
     for (std::string line; std::getline(in, line);) {
-      paths.push_back(nlohmann::json::parse(line).at("path").get<std::string>());
+      const auto entry = nlohmann::json::parse(line);
+      const auto& where = entry.contains(key) ? entry : entry.at("record");
+      values.push_back(where.at(key).get<std::string>());
     }
-    return paths;
+    return values;
   }
+
+ public:
 
  private:
   // Declared first: the server stops before its folder goes.
@@ -59,11 +68,13 @@ struct UploadWorld {
     tracker->Initialize();
     tracker->Track({{"auction_id", "a"}}, "ironSource", revenue);
   }
-  bool RunUntil(const std::function<bool()>& done, double seconds) {
+  // Runs frames until `done` or `seconds` of the machine's time; each frame advances the
+  // engine by `frame` seconds, so long back-off waits pass quickly.
+  bool RunUntil(const std::function<bool()>& done, double seconds, double frame = 1.0 / 60.0) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < end) {
       Talvane::Utility::ThreadUtility::InvokeAwaitingCallbacks();
-      engine->RunFrame(1.0 / 60.0);
+      engine->RunFrame(frame);
       if (done()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -91,7 +102,9 @@ TEST(ImpressionUpload, RefusalsAndAnUnreachableServerKeepTheRecord) {
     bool refused;  // an answer that counts against the record
   };
   for (const Case& c :
-       {Case{{"--answer", "error"}, true}, Case{{"--answer", "status:503"}, true}}) {
+       {Case{{"--answer", "error"}, true}, Case{{"--answer", "status:400"}, true},
+        Case{{"--answer", "status:503"}, false}, Case{{"--answer", "status:429"}, false},
+        Case{{"--answer", "status:408"}, false}, Case{{"--answer", "status:302"}, false}}) {
     ImpressionServer server(c.args);
     UploadWorld world;
     world.TrackOne(server.url());
@@ -105,6 +118,23 @@ TEST(ImpressionUpload, RefusalsAndAnUnreachableServerKeepTheRecord) {
   ASSERT_TRUE(world.RunUntil([&] { return world.tracker->failCount >= 1.f; }, 20.0));
   EXPECT_EQ(world.tracker->refusals(), 0);
   EXPECT_EQ(world.tracker->impressionList.size(), 1u);
+}
+
+// Far more 503s and redirects than the five refusals that drop a record: the record waits
+// out the outage and reaches the server once it answers again.
+TEST(ImpressionUpload, AnOutageLongerThanFiveTriesLosesNothing) {
+  for (const char* status : {"status:503", "status:302"}) {
+    ImpressionServer server({"--answer", status, "--answer-first", "8"});
+    UploadWorld world;
+    world.TrackOne(server.url());
+    world.tracker->Track({{"auction_id", "b"}}, "ironSource", std::nullopt);
+    // Eight failures wait 1 + 8 + 27 + 64 + 125 + 216 + 300 + 300 s of engine time.
+    ASSERT_TRUE(world.RunUntil([&] { return world.tracker->impressionList.empty(); }, 30.0, 2.0))
+        << status;
+    std::vector<std::string> expected(9, "a");
+    expected.push_back("b");
+    EXPECT_EQ(server.LoggedRecords(), expected) << status;
+  }
 }
 
 TEST(ImpressionUpload, ASlowServerHoldsTheQueueUntilItAnswers) {

@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
 #include "game/constants/Constants.h"
+#include "game/constants/GameAudioSource.h"
 
 namespace rampline::game {
 namespace {
@@ -26,6 +27,7 @@ void SoundButtonScript::SwitchSound() {
   const bool wasOn = prefs.GetInt(Constants::SaveKeys::Sound, 1) == 1;
   ShowFaces(soundOn, soundOff, !wasOn);
   prefs.SetInt(Constants::SaveKeys::Sound, wasOn ? 0 : 1);
+  GameAudioSource::ApplySoundSwitch();
   // A setting the player chose must survive a crash right after the press.
   prefs.Save();
 }
