@@ -5,6 +5,7 @@
 #include <iostream>
 #include <thread>
 
+#include "FrameOverlay.h"
 #include "GameAssembly.h"
 #include "StateDump.h"
 #include "StopSignals.h"
@@ -76,6 +77,7 @@ bool GameHost::Boot(std::vector<InputEvent> script) {
                                                        : Presentation::Offscreen;
   // Where nothing is drawn, advert videos last their duration undecoded.
   DecodeVideos(InstallSystems(e, wanted, settings_.width, settings_.height) != Presentation::Null);
+  InstallFrameOverlay(e);
   InstallDisplayCutout(e, settings_.dataDir);
   // Popups answer and adverts close by themselves only where nobody could press them.
   const bool unattended = settings_.headless && !settings_.interactive;
