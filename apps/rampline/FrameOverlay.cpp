@@ -119,18 +119,29 @@ class FrameOverlay final : public engine::Component {
                   interval, frames_.empty() ? 0.0 : 1000.0 * static_cast<double>(frames_.size()) / std::max(sum, 1.0),
                   worst, t.total, t.physics, t.scripts, t.late, t.render, uiMs, drawCalls);
     if (auto* label = figures_ ? figures_->GetComponent<ui::Text>() : nullptr) label->SetText(text);
-    // Newest bar on the right; a bar's height is its frame's time against the graph's top.
-    const float width = 1.f / kBars;
-    const size_t count = frames_.size();
+    // The box keeps a readable width on a wide screen too.
+    const engine::Screen& screen = engine().screen();
+    const bool wide = screen.width > screen.height;
+    if (wide != wide_) {
+      wide_ = wide;
+      if (engine::SceneObject* box = root_->Find("Box")) {
+        Place(box, {0.01f, wide ? 0.75f : 0.84f}, {wide ? 0.45f : 0.72f, 0.99f});
+      }
+    }
+    // The last second across the graph, newest on the right; a bar's height is its
+    // frame's time against the graph's top.
+    const size_t count = std::min(frames_.size(), bars_.size());
+    const float width = 1.f / static_cast<float>(std::max<size_t>(count, 60));
+    const size_t first = frames_.size() - count;
     for (size_t i = 0; i < bars_.size(); ++i) {
       engine::SceneObject* bar = bars_[i].get();
       if (!bar) continue;
-      const bool used = i + count >= bars_.size();
-      bar->SetActive(used);
-      if (!used) continue;
-      const double ms = frames_[i + count - bars_.size()].ms;
+      bar->SetActive(i < count);
+      if (i >= count) continue;
+      const double ms = frames_[first + i].ms;
       const float h = static_cast<float>(std::min(ms / kGraphTopMs, 1.0));
-      Place(bar, {width * static_cast<float>(i), 0.f}, {width * static_cast<float>(i + 1) - width * 0.2f, std::max(h, 0.01f)});
+      const float right = 1.f - width * static_cast<float>(count - 1 - i);
+      Place(bar, {right - width, 0.f}, {right - width * 0.2f, std::max(h, 0.01f)});
       bar->GetComponent<ui::Image>()->color = ms <= kBudgetMs * 1.1  ? engine::Color{0.3f, 0.85f, 0.4f, 1.f}
                                               : ms <= kBudgetMs * 2.1 ? engine::Color{0.95f, 0.8f, 0.2f, 1.f}
                                                                       : engine::Color{0.95f, 0.3f, 0.25f, 1.f};
@@ -141,6 +152,7 @@ class FrameOverlay final : public engine::Component {
   engine::Handle<engine::SceneObject> figures_;
   std::vector<engine::Handle<engine::SceneObject>> bars_;
   std::deque<Sample> frames_;
+  bool wide_ = false;  // the box's shape as placed (it is built for a tall screen)
 };
 
 }  // namespace

@@ -59,7 +59,13 @@ void Flatten(const nlohmann::json& value, const std::string& indent, std::vector
 
 std::vector<std::string> CrossPromoLines() {
   std::vector<std::string> lines;
-  if (engine::Engine* e = engine::Engine::Current()) Flatten(DumpCrossPromoState(*e), "", lines);
+  engine::Engine* e = engine::Engine::Current();
+  if (!e) return lines;
+  nlohmann::json state = DumpCrossPromoState(*e);
+  lines.push_back(std::string("Cross-promotion ") + (state.value("active", false) ? "running" : "off"));
+  for (std::string& line : DescribeCrossPromoCreatives()) lines.push_back(std::move(line));
+  state.erase("active");
+  Flatten(state, "", lines);
   return lines;
 }
 

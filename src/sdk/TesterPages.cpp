@@ -232,7 +232,8 @@ std::vector<std::string> AnalyticsLines() {
   if (engine::Engine* e = CurrentEngine()) {
     const nlohmann::json impressions = DumpImpressionState(*e);
     lines.push_back("Pending impressions: " + Compact(impressions.value("pending", nlohmann::json(0))) +
-                    ", failed attempts in a row: " + Compact(impressions.value("failCount", nlohmann::json(0))) +
+                    ", failed attempts in a row: " +
+                    std::to_string(static_cast<int>(impressions.value("failCount", 0.0))) +
                     (impressions.value("sending", false) ? ", sending now" : ""));
     // Each pending record with the uploads it met this run.
     int shown = 0;
