@@ -176,11 +176,19 @@ nlohmann::json GameHost::DumpState() {
   return cli::DumpState(*engine_, sources);
 }
 
-void GameHost::Shutdown() {
+void GameHost::Leave() {
+  // The recording ends before the leaving's pause: the replay leaves by itself too.
   if (recording_) {
     recording_->Finish(framesRun_);
     recording_ = nullptr;
   }
+  if (left_ || !engine_) return;
+  left_ = true;
+  engine_->SetApplicationPaused(true);
+}
+
+void GameHost::Shutdown() {
+  Leave();
   if (engine_) engine_->Shutdown();
 }
 

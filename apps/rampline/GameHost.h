@@ -62,6 +62,10 @@ class GameHost {
   bool Run(int64_t frames);
   // The scene that failed to load before the game left the boot scene; empty when none did.
   const std::string& StartFailure() const { return startFailure_; }
+  // The player leaves: the application's pause notice (which stores the exit time that
+  // pays the offline reward) unless the game is already paused. However a run ends (its
+  // frame limit, a closed window, a stop signal), it is left once; Shutdown leaves too.
+  void Leave();
   bool Screenshot(const std::filesystem::path& file);
   nlohmann::json DumpState();
   void Shutdown();
@@ -81,6 +85,7 @@ class GameHost {
   std::unique_ptr<SessionRecorder> recorder_;
   SessionRecorder* recording_ = nullptr;  // the recorder once the engine owns it
   int64_t framesRun_ = 0;
+  bool left_ = false;
 };
 
 }  // namespace rampline::cli

@@ -14,6 +14,7 @@ namespace rampline::platform {
 namespace {
 
 constexpr const char* kRecord = "attribution";
+const nlohmann::json kOrganicConversion = {{"af_status", "Organic"}};
 
 struct State {
   std::weak_ptr<AttributionConversionListener> listener;
@@ -53,10 +54,17 @@ void AttributionSdk::StartSdk() {
   StandinSettings::Record(kRecord, {{"call", "startSDK"}});
   const nlohmann::json section = StandinSettings::Section(kRecord);
   const bool fail = SettingBool(section, "fail", false);
-  auto conversion = section.find("conversion");
-  const bool answers = fail || (conversion != section.end() && conversion->is_object());
-  if (!answers) return;
-  const std::string text = fail ? std::string() : conversion->dump();
+  // A real attribution service answers an organic install within a second; "conversion":
+  // null keeps it silent, so that the caller's time-out decides.
+  nlohmann::json conversion = kOrganicConversion;
+  if (auto given = section.find("conversion"); given != section.end()) {
+    if (given->is_null()) {
+      if (!fail) return;
+    } else if (given->is_object()) {
+      conversion = *given;
+    }
+  }
+  const std::string text = fail ? std::string() : conversion.dump();
   const float seconds = static_cast<float>(SettingNumber(section, "delaySeconds", 0.5));
   const std::uint64_t generation = TheState().generation;
   AfterRealSeconds(seconds, [fail, text, generation] {

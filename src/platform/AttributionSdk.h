@@ -3,8 +3,9 @@
 // the application id and a conversion listener, a customer user id, additional data,
 // an uninstall token, then started. Our stand-in answers the conversion from the
 // "attribution" settings after "delaySeconds" (default 0.5 s of real time): the object
-// "conversion" as the success text, or a failure when "fail" is true; with neither it
-// never answers (the caller's time-out stands in). Calls are recorded in
+// "conversion" as the success text (an organic install, {"af_status": "Organic"}, when
+// none is given), or a failure when "fail" is true; with "conversion": null it never
+// answers (the caller's time-out stands in). Calls are recorded in
 // "standins/attribution.jsonl"; the developer key and the uninstall token never are.
 #include <map>
 #include <memory>

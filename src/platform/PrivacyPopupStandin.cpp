@@ -8,6 +8,7 @@
 #include "engine/Component.h"
 #include "engine/Engine.h"
 #include "engine/EngineLog.h"
+#include "engine/ui/BackKey.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -78,16 +79,12 @@ engine::Handle<PrivacyPopupPanel>& OpenPanel() {
   return panel;
 }
 
-// The open panel: answers Escape and closes itself once accepted.
+// The open panel: closes itself once accepted.
 class PrivacyPopupPanel final : public engine::Component {
  public:
   Texts texts;
   bool pauseGame = false;
   engine::Handle<SceneObject> cancelMessage;
-
-  void OnFrame() override {
-    if (engine().input().GetKeyDown("escape")) ShowCancelMessage();
-  }
 
   void ShowCancelMessage() {
     StandinSettings::Record(kRecord, {{"event", "cancel message shown"}});
@@ -133,6 +130,10 @@ void Build(engine::Engine& engine, const Texts& texts, bool pauseGame) {
   backdrop->AddComponent<ui::Button>()->onClick.listeners.Subscribe([handle] {
     if (handle) handle->ShowCancelMessage();
   });
+  // The back key is a try to leave too; the popup lies over everything, so it takes the key.
+  backdrop->AddComponent<ui::BackKey>()->action = [handle] {
+    if (handle) handle->ShowCancelMessage();
+  };
 
   SceneObject* box = engine.CreateObject("Panel", root);
   Place(box, {0.08f, 0.28f}, {0.92f, 0.72f});

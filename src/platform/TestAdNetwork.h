@@ -96,6 +96,9 @@ class TestAdNetwork final : public AdMediationSdk, public engine::EngineSystem {
   // Distinct for every network made in this process.
   uint64_t id() const { return id_; }
   bool onScreen() const { return session_.active; }
+  // The advert on screen has run its countdown and waits for the player to close it (it
+  // does not close by itself): when a player presses its close button.
+  bool closeAwaited() const { return session_.active && session_.countdownEnded && !settings_.autoClose; }
   AdFormat onScreenFormat() const { return session_.format; }
   bool interstitialLoaded() const { return interstitialLoaded_; }
   bool interstitialLoading() const { return interstitialLoading_; }

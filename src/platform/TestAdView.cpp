@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/ui/BackKey.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -90,10 +91,11 @@ class UiTestAdView final : public TestAdView {
     banner->SetActive(false);
     banner_ = banner;
 
-    // The full-screen advert; its backdrop takes every touch meant for the game.
+    // The full-screen advert: opaque, as a real one is, and its backdrop takes every touch
+    // meant for the game.
     SceneObject* advert = engine_.CreateObject("Advert", root);
     Place(advert, {0, 0}, {1, 1});
-    advert->AddComponent<ui::Image>()->color = {0.07f, 0.08f, 0.12f, 0.97f};
+    advert->AddComponent<ui::Image>()->color = {0.07f, 0.08f, 0.12f, 1.f};
     title_ = AddText(engine_, advert, "Title", 64.f, ui::TextAnchor::UpperCenter, {1, 1, 1, 1});
     Place(&title_->sceneObject(), {0, 0.8f}, {1, 0.9f});
     placement_ = AddText(engine_, advert, "Placement", 40.f, ui::TextAnchor::UpperCenter,
@@ -113,8 +115,11 @@ class UiTestAdView final : public TestAdView {
     SceneObject* close = engine_.CreateObject("Close", advert);
     Place(close, {1, 1}, {1, 1}, {-40.f, -40.f}, {140.f, 140.f}, {1.f, 1.f});
     close->AddComponent<ui::Image>()->color = {0.85f, 0.2f, 0.2f, 1.f};
-    close->AddComponent<ui::Button>()->onClick.listeners.Subscribe([this] { network_.PressClose(); });
+    auto* closeButton = close->AddComponent<ui::Button>();
+    closeButton->onClick.listeners.Subscribe([this] { network_.PressClose(); });
     AddText(engine_, close, "Label", 80.f, ui::TextAnchor::MiddleCenter, {1, 1, 1, 1})->SetText("X");
+    // The back key closes the advert as its close button does.
+    advert->AddComponent<ui::BackKey>()->button = closeButton;
     advert->SetActive(false);
     advert_ = advert;
   }

@@ -8,6 +8,7 @@
 
 #include "engine/Engine.h"
 #include "engine/EngineLog.h"
+#include "engine/ui/BackKey.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -31,9 +32,10 @@ constexpr float kBannerWidthPoints = 320.f;
 constexpr float kBannerHeightPoints = 50.f;
 // A video creative is drawn into a square texture of this side.
 constexpr int kVideoTextureSide = 512;
-// The page's creative fits into this share of the canvas.
-constexpr float kCreativeWidthShare = 0.86f;
-constexpr float kCreativeHeightShare = 0.62f;
+// The page's creative fills the canvas's width and the height above the page's bottom
+// bar (the app's name and the install button), centred in that space.
+constexpr float kBottomBarShare = 0.25f;
+constexpr float kCreativeHeightShare = 0.72f;
 
 bool IsVideoPath(const std::filesystem::path& path) {
   std::string ext = path.extension().string();
@@ -50,6 +52,14 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string* bytes) {
   return !in.bad();
 }
 
+// The promoted app's name the display content carries; empty when it has none.
+std::string AppNameOf(const std::string& displayContent) {
+  const nlohmann::json content = nlohmann::json::parse(displayContent, nullptr, false);
+  if (!content.is_object()) return {};
+  auto name = content.find("$app_name$");
+  return name != content.end() && name->is_string() ? name->get<std::string>() : std::string();
+}
+
 const char* KindName(WebViewAdScreen::PageKind kind) {
   return kind == WebViewAdScreen::PageKind::Rewarded ? "rewarded" : "interstitial";
 }
@@ -60,8 +70,9 @@ WebViewAdScreen& WebViewAdScreen::Of(engine::Engine& engine) {
   if (auto* screen = engine.GetSystem<WebViewAdScreen>()) return *screen;
   const nlohmann::json section = StandinSettings::Section(kRecordName);
   Settings settings;
-  settings.closeAfterSeconds = section.value("closeAfterSeconds", settings.closeAfterSeconds);
-  settings.endsAlone = section.value("endsAlone", StandinSettings::Options().headless);
+  settings.closeAfterSeconds = static_cast<decltype(settings.closeAfterSeconds)>(
+      SettingNumber(section, "closeAfterSeconds", settings.closeAfterSeconds));
+  settings.endsAlone = SettingBool(section, "endsAlone", StandinSettings::Options().headless);
   return Install(engine, settings);
 }
 
@@ -141,25 +152,45 @@ void WebViewAdScreen::Build() {
   banner->SetActive(false);
   bannerObject_ = banner;
 
-  // The page's backdrop takes every touch meant for the game.
+  // The page: opaque, as a web view over the game is, and its backdrop takes every touch
+  // meant for the game.
   SceneObject* page = engine_.CreateObject("Page", root);
   Place(page, {0, 0}, {1, 1});
-  page->AddComponent<ui::Image>()->color = {0.04f, 0.05f, 0.08f, 0.96f};
+  page->AddComponent<ui::Image>()->color = {0.04f, 0.05f, 0.08f, 1.f};
+  const float creativeCentre = kBottomBarShare + (1.f - kBottomBarShare) / 2.f;
   SceneObject* creative = engine_.CreateObject("Creative", page);
-  Place(creative, {0.5f, 0.52f}, {0.5f, 0.52f});
+  Place(creative, {0.5f, creativeCentre}, {0.5f, creativeCentre});
   pageImage_ = creative->AddComponent<ui::RawImage>();
   auto* click = creative->AddComponent<ui::Button>();
   click->transition = ui::Button::Transition::None;
   click->onClick.listeners.Subscribe([this] { PressCreative(); });
-  countdown_ = AddText(engine_, page, "Countdown", 64.f, ui::TextAnchor::MiddleCenter,
+
+  // The bottom bar: what is promoted and the way to get it.
+  appName_ = AddText(engine_, page, "AppName", 72.f, ui::TextAnchor::MiddleCenter, {1, 1, 1, 1});
+  Place(&appName_->sceneObject(), {0.05f, 0.15f}, {0.95f, 0.22f});
+  SceneObject* install = engine_.CreateObject("Install", page);
+  Place(install, {0.5f, 0.085f}, {0.5f, 0.085f}, {0, 0}, {620.f, 150.f});
+  install->AddComponent<ui::Image>()->color = {0.16f, 0.62f, 0.32f, 1.f};
+  install->AddComponent<ui::Button>()->onClick.listeners.Subscribe([this] { PressCreative(); });
+  AddText(engine_, install, "Label", 64.f, ui::TextAnchor::MiddleCenter, {1, 1, 1, 1})->SetText("INSTALL");
+  countdown_ = AddText(engine_, page, "Countdown", 56.f, ui::TextAnchor::MiddleCenter,
                        {1.f, 0.85f, 0.3f, 1.f});
-  Place(&countdown_->sceneObject(), {0, 0.06f}, {1, 0.16f});
+  Place(&countdown_->sceneObject(), {0, 0.22f}, {1, 0.25f});
+
+  // Marked as an advert, as stores require of a promotion.
+  SceneObject* badge = engine_.CreateObject("AdBadge", page);
+  Place(badge, {0, 1}, {0, 1}, {40.f, -40.f}, {150.f, 90.f}, {0.f, 1.f});
+  badge->AddComponent<ui::Image>()->color = {1.f, 0.82f, 0.25f, 1.f};
+  AddText(engine_, badge, "Label", 56.f, ui::TextAnchor::MiddleCenter, {0.1f, 0.1f, 0.1f, 1.f})
+      ->SetText("AD");
 
   SceneObject* close = engine_.CreateObject("Close", page);
   Place(close, {1, 1}, {1, 1}, {-40.f, -40.f}, {140.f, 140.f}, {1.f, 1.f});
   close->AddComponent<ui::Image>()->color = {0.2f, 0.2f, 0.24f, 0.9f};
-  close->AddComponent<ui::Button>()->onClick.listeners.Subscribe([this] { PressClose(); });
+  auto* closeButton = close->AddComponent<ui::Button>();
+  closeButton->onClick.listeners.Subscribe([this] { PressClose(); });
   AddText(engine_, close, "Label", 80.f, ui::TextAnchor::MiddleCenter, {1, 1, 1, 1})->SetText("X");
+  page->AddComponent<ui::BackKey>()->button = closeButton;
   page->SetActive(false);
   pageObject_ = page;
 }
@@ -312,8 +343,8 @@ void WebViewAdScreen::ShowPage(PageKind kind, const std::string& adId, const std
   const float scale = std::max(
       scaler ? scaler->ComputeScaleFactor(engine_.screen().width, engine_.screen().height) : 1.f, 0.01f);
   const float canvasWidth = engine_.screen().width / scale, canvasHeight = engine_.screen().height / scale;
-  FitCreative(*pageImage_, *creative.texture, canvasWidth * kCreativeWidthShare,
-              canvasHeight * kCreativeHeightShare);
+  FitCreative(*pageImage_, *creative.texture, canvasWidth, canvasHeight * kCreativeHeightShare);
+  appName_->SetText(AppNameOf(displayContent));
   pageObject_->SetActive(true);
   Record("pageShown", {{"kind", KindName(kind)}, {"id", adId}, {"creative", creative.path},
                        {"video", creative.isVideo}});

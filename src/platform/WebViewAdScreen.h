@@ -1,12 +1,15 @@
 #pragma once
 // The web-view adverts on screen, as the phone's web views would show them: one canvas
 // above every other, kept across scene loads. A full-screen page (interstitial or
-// rewarded) shows the creative its display content names — a picture, or a video played
-// without sound — with a close button, the creative itself being the click area; a
-// rewarded page counts down to its reward. The banner runs along the bottom of the safe
-// area. The host page is checked to be there but not rendered. Headless, a page closes by
-// itself after `closeAfterSeconds` (a rewarded one with its reward). Input scripts reach
-// the buttons as "CrossPromoWebViews/Page/Close", "CrossPromoWebViews/Page/Creative" and
+// rewarded) is opaque and fills the screen with the creative its display content names —
+// a picture, or a video played without sound — fitted above a bar with the promoted app's
+// name ("$app_name$" of the display content) and an install button; it is marked as an
+// advert and has a close button, which the back key presses too. The creative and the
+// install button are the click areas; a rewarded page counts down to its reward. The
+// banner runs along the bottom of the safe area. The host page is checked to be there but
+// not rendered. Headless, a page closes by itself after `closeAfterSeconds` (a rewarded
+// one with its reward). Input scripts reach the buttons as "CrossPromoWebViews/Page/Close",
+// "CrossPromoWebViews/Page/Creative", "CrossPromoWebViews/Page/Install" and
 // "CrossPromoWebViews/SafeArea/Banner".
 #include <functional>
 #include <memory>
@@ -67,6 +70,11 @@ class WebViewAdScreen final : public engine::EngineSystem {
   void Post(std::function<void()> work);
 
   bool pageShown() const { return !page_.adId.empty(); }
+  // The page on screen has been up for its countdown and will not close by itself: when a
+  // player closes it.
+  bool closeAwaited() const {
+    return pageShown() && !settings_.endsAlone && SecondsShown() >= settings_.closeAfterSeconds;
+  }
   const std::string& shownBannerId() const { return bannerId_; }
   nlohmann::json State() const;
 
@@ -113,6 +121,7 @@ class WebViewAdScreen final : public engine::EngineSystem {
   engine::Handle<engine::ui::RawImage> pageImage_;
   engine::Handle<engine::ui::RawImage> bannerImage_;
   engine::Handle<engine::ui::Text> countdown_;
+  engine::Handle<engine::ui::Text> appName_;
 };
 
 }  // namespace rampline::platform

@@ -1,6 +1,6 @@
 # A seeded headless autoplay run, compared byte for byte with the stored state dump
 # and attempt lines: work on the engine's speed must not move what the game
-# simulates. The dump is compared without what the wall clock decides (the advert
+# simulates. The dump is compared without what the wall clock decides (the exit time, the advert
 # pacing's stored time and the impression records' timestamps and device id). RAMPLINE_UPDATE_GOLDEN=1 stores the run's files instead (when a change
 # is meant to move the simulation; say which figure moved and why).
 string(RANDOM LENGTH 10 suffix)
@@ -16,7 +16,7 @@ if(NOT status EQUAL 0)
 endif()
 # What the wall clock decides, removed before comparing or storing.
 file(READ "${dir}/dump.json" dump)
-foreach(path "prefs;LastInterstitialTime" "prefs;MP_IMP_LIST" "ads;wrapper;secondsSinceLastReset"
+foreach(path "prefs;LastInterstitialTime" "prefs;ExitTime" "prefs;MP_IMP_LIST" "ads;wrapper;secondsSinceLastReset"
              "ads;wrapper;pacing;LastInterstitialTime")
   string(JSON present ERROR_VARIABLE missing GET "${dump}" ${path})
   if(NOT missing)

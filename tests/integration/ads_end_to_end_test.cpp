@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "GameHost.h"
+#include "app/AppService.h"
 #include "app/TovikSaveKeys.h"
 #include "engine/Engine.h"
 #include "engine/audio/AudioSystem.h"
@@ -129,6 +130,42 @@ TEST_F(AdsEndToEnd, ACancelledMultiplierVideoPaysNothing) {
   EXPECT_EQ(level->_totalReward, reward);
   EXPECT_EQ(Volume(), 1.f);
   EXPECT_EQ(engine().prefs().GetInt("tovik_canceled_video"), 1);
+}
+
+// In a window the test adverts wait for their close button; the bot presses it once the
+// countdown has run, as a player would, and plays on past the first interstitial.
+TEST(AutoplayWithAdverts, TheBotClosesAnAdvertThatWaitsForItsCloseButton) {
+  rampline::testing::UniqueTempDir dir("rampline-ads-autoplay");
+  std::ofstream(dir.path() / "standins.json") << R"({"adNetwork": {"autoClose": false}})";
+  sdk::Tovik::ResetForNewEngine();
+  app::AppService::ResetForNewEngine();
+  cli::HostSettings settings;
+  settings.headless = true;
+  settings.nullRenderer = true;
+  settings.autoplay = true;
+  settings.dataDir = dir.path();
+  settings.contentRoot = RAMPLINE_CONTENT_DIR;
+  ::testing::internal::CaptureStdout();
+  {
+    cli::GameHost host(settings);
+    ASSERT_TRUE(host.Boot({}));
+    host.Run(60 * 60);
+    host.Shutdown();
+  }
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  int attempts = 0;
+  for (size_t at = out.find("attempt "); at != std::string::npos; at = out.find("attempt ", at + 1)) {
+    ++attempts;
+  }
+  EXPECT_GE(attempts, 3) << out;
+  std::ifstream records(dir.path() / "standins" / "adNetwork.jsonl");
+  int closedByPlayer = 0, closedAlone = 0;
+  for (std::string line; std::getline(records, line);) {
+    closedByPlayer += line.find("\"CloseByPlayer\"") != std::string::npos;
+    closedAlone += line.find("\"CloseByItself\"") != std::string::npos;
+  }
+  EXPECT_GE(closedByPlayer, 1);
+  EXPECT_EQ(closedAlone, 0);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
-// Leaving the game on the desktop: a stop signal is the player leaving, announced
-// as the application pausing before it quits, so the exit time that pays the
-// offline reward is on disk. A run that simply ends at its frame limit is not the
-// player leaving and writes none.
+// Leaving the game on the desktop: a stop signal, a closed window and a run's frame
+// limit are the player leaving, announced as the application pausing before it quits,
+// so the exit time that pays the offline reward is on disk.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -46,16 +45,39 @@ std::string StoredExitTime(const fs::path& dataDir) {
   return prefs->GetString("ExitTime", "none");
 }
 
-TEST(LeavingTheGame, ARunEndingAtItsFrameLimitWritesNoExitTime) {
+TEST(LeavingTheGame, ARunEndingAtItsFrameLimitWritesTheExitTime) {
   DataDir data;
   {
     cli::GameHost game(Headless(data.path));
     ASSERT_TRUE(game.Boot({}));
     game.Run(kFramesToTheCourse);
     ASSERT_NE(game.engine().activeSceneName(), cli::kBootScene);
+    EXPECT_EQ(game.engine().prefs().GetString("ExitTime", "none"), "none") << "still playing";
+    game.Leave();
+    EXPECT_TRUE(game.engine().applicationPaused());
     game.Shutdown();
   }
-  EXPECT_EQ(StoredExitTime(data.path), "none");
+  const std::string exitTime = StoredExitTime(data.path);
+  ASSERT_NE(exitTime, "none");
+  EXPECT_GT(std::stoll(exitTime), 1700000000LL);
+}
+
+// A game sent to the background by its script stays as it was when the run ends: the
+// exit time of that pause stands and nothing announces a second one.
+TEST(LeavingTheGame, ARunEndingWhilePausedKeepsThePausesExitTime) {
+  DataDir data;
+  std::string atPause;
+  {
+    cli::GameHost game(Headless(data.path));
+    ASSERT_TRUE(game.Boot({}));
+    game.Run(kFramesToTheCourse);
+    game.engine().SetApplicationPaused(true);
+    atPause = game.engine().prefs().GetString("ExitTime", "none");
+    ASSERT_NE(atPause, "none");
+    game.Run(600);  // ten simulated seconds in the background
+    game.Shutdown();
+  }
+  EXPECT_EQ(StoredExitTime(data.path), atPause);
 }
 
 TEST(LeavingTheGame, AStopSignalPausesTheGameBeforeItQuits) {

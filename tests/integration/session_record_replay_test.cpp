@@ -133,6 +133,8 @@ TEST(SessionRecordReplay, AReplayedWindowSessionEndsInTheSameState) {
     PushMouse(SDL_MOUSEBUTTONUP, middle);
     game.Run(60);
     ASSERT_NE(game.engine().activeSceneName(), cli::kBootScene);
+    // As the program ends a run: it leaves (the exit time is stored), then dumps.
+    game.Leave();
     recorded = game.DumpState();
     game.Shutdown();
   }

@@ -9,6 +9,7 @@
 
 #include "engine/Engine.h"
 #include "engine/EngineLog.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Ui.h"
 #include "platform/StandinSettings.h"
 #include "platform/TestAdNetwork.h"
@@ -27,6 +28,7 @@ class NetworkWorld {
     engine::EngineConfig config;
     config.prefs = engine::MakeMemoryPreferenceStore();
     engine_ = std::make_unique<engine::Engine>(std::move(config));
+    engine::ui::InstallUi(*engine_);  // the back key reaches the advert through the UI
     network_ = &TestAdNetwork::Install(*engine_, TestAdNetworkSettings::FromJson(settings));
     Listen();
   }
@@ -261,6 +263,25 @@ TEST(TestAdNetworkTest, InAWindowTheAdvertWaitsForItsCloseButton) {
   EXPECT_EQ(world.Count("RewardedClosed"), 1);
   EXPECT_FALSE(engine::ui::PressByPath(world.engine(), "TestAdNetwork/Advert/Close"))
       << "gone with the advert";
+}
+
+// The advert hides the game completely, and the back key closes it as its close button does.
+TEST(TestAdNetworkTest, TheAdvertIsOpaqueAndTheBackKeyClosesIt) {
+  NetworkWorld world(Settings({{"autoClose", false}, {"interstitial", {{"loadDelay", 0.0}}}}));
+  TestAdNetwork& n = world.network();
+  n.Init("key");
+  n.LoadInterstitial();
+  world.RunSeconds(0.1);
+  n.ShowInterstitial("DefaultInterstitial");
+  world.RunSeconds(6.0);
+  ASSERT_TRUE(n.onScreen());
+  engine::SceneObject* advert = world.engine().FindByPath("TestAdNetwork/Advert");
+  ASSERT_NE(advert, nullptr);
+  EXPECT_EQ(advert->GetComponent<engine::ui::Image>()->color.a, 1.f);
+  world.engine().input().InjectKey("escape", true);
+  world.RunSeconds(0.1);
+  EXPECT_FALSE(n.onScreen());
+  EXPECT_EQ(world.Count("InterstitialClosed"), 1);
 }
 
 TEST(TestAdNetworkTest, ClosedBeforeTheCountdownEndsEarnsNothing) {

@@ -17,6 +17,8 @@
 #include "engine/render/TextureLoader.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Ui.h"
 #include "engine/video/VideoPlayer.h"
 #include "platform/WebViewAdViews.h"
@@ -52,6 +54,7 @@ class ScreenWorld {
     engine::EngineConfig config;
     config.prefs = engine::MakeMemoryPreferenceStore();
     engine_ = std::make_unique<engine::Engine>(std::move(config));
+    engine::ui::InstallUi(*engine_);  // the back key reaches the page through the UI
     screen_ = &WebViewAdScreen::Install(*engine_, settings);
     host_ = File("host.html", "<html></html>");
     logToken_ = engine::EngineLog::Subscribe([this](const engine::LogEntry& entry) {
@@ -131,6 +134,49 @@ TEST(WebViewAdScreenTest, InterstitialShowsItsPictureAndReportsClickAndClose) {
   EXPECT_FALSE(world.Active("CrossPromoWebViews/Page"));
   EXPECT_FALSE(engine::ui::PressByPath(world.engine(), "CrossPromoWebViews/Page/Close"));
   EXPECT_TRUE(world.screen().State()["page"].is_null());
+}
+
+// A page hides the game: opaque, marked as an advert, the creative as wide as the screen,
+// the app's name from the display content and an install button that clicks as the
+// creative does; the back key closes it. On a landscape screen the creative is fitted
+// by the height left above the bar instead.
+TEST(WebViewAdScreenTest, PageFillsTheScreenWithTheAppsNameAndAnInstallButton) {
+  struct Case {
+    int width, height;
+    float creativeWidth;  // canvas units, 1080 x 1920 matched half by width, half by height
+  };
+  // A square creative: on 540x960 the canvas is 1080 x 1920 and the width binds; on
+  // 1280x720 the canvas is sqrt(1080*1920/(1280*720)) = 1.5 times the screen, 1920 x
+  // 1080 units, and 72% of the height (777.6) binds.
+  for (const Case& c : {Case{540, 960, 1080.f}, Case{1280, 720, 1080.f * 0.72f}}) {
+    SCOPED_TRACE(c.width);
+    ScreenWorld world;
+    world.engine().screen().width = c.width;
+    world.engine().screen().height = c.height;
+    const nlohmann::json content = {{"$asset_path_0$", world.Picture("square.png", 32, 32)},
+                                    {"$app_name$", "Promo 2"}};
+    ShowInterstitial("ad-2", world.host(), content.dump());
+    world.RunSeconds(0.1);
+    ASSERT_TRUE(world.Active("CrossPromoWebViews/Page"));
+    EXPECT_EQ(world.engine().FindByPath("CrossPromoWebViews/Page")->GetComponent<engine::ui::Image>()->color.a,
+              1.f);
+    auto text = [&](const char* path) {
+      auto* object = world.engine().FindByPath(path);
+      auto* t = object ? object->GetComponent<engine::ui::Text>() : nullptr;
+      return t ? t->text : std::string("<none>");
+    };
+    EXPECT_EQ(text("CrossPromoWebViews/Page/AdBadge/Label"), "AD");
+    EXPECT_EQ(text("CrossPromoWebViews/Page/AppName"), "Promo 2");
+    EXPECT_EQ(text("CrossPromoWebViews/Page/Install/Label"), "INSTALL");
+    const auto size = world.PageImage()->sceneObject().GetComponent<engine::ui::RectTransform>()->sizeDelta;
+    EXPECT_NEAR(size.x, c.creativeWidth, 0.5f);
+    EXPECT_NEAR(size.y, c.creativeWidth, 0.5f);
+    ASSERT_TRUE(engine::ui::PressByPath(world.engine(), "CrossPromoWebViews/Page/Install"));
+    world.engine().input().InjectKey("escape", true);
+    world.RunSeconds(0.1);
+    EXPECT_EQ(events, (std::vector<std::string>{"OnAdShown ad-2", "OnAdClicked ad-2", "OnAdHidden ad-2"}));
+    EXPECT_FALSE(world.Active("CrossPromoWebViews/Page"));
+  }
 }
 
 TEST(WebViewAdScreenTest, RewardedGrantsOnlyOnceItsCountdownHasRun) {

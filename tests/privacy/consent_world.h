@@ -10,6 +10,7 @@
 
 #include "engine/Engine.h"
 #include "engine/EngineLog.h"
+#include "engine/ui/Ui.h"
 #include "framework/core/ConfigTools.h"
 #include "framework/core/Core.h"
 #include "framework/core/Exceptions.h"
@@ -122,6 +123,7 @@ class ConsentWorld {
     rampline::engine::EngineConfig config;
     config.prefs = rampline::engine::MakeMemoryPreferenceStore();
     engine = std::make_unique<rampline::engine::Engine>(std::move(config));
+    rampline::engine::ui::InstallUi(*engine);  // the popup's buttons and the back key
     rampline::platform::StandinOptions options;
     options.dataDir = dir.Path();
     options.headless = true;

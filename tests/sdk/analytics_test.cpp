@@ -217,8 +217,24 @@ TEST(Attribution, ConversionOutcomesSetTheSourceAndAlwaysArrive) {
   }
 }
 
+// With no attribution settings the stand-in answers as a real service does for an organic
+// install: half a second after the start, so the start-up does not wait out the time-out.
+TEST(Attribution, AnOrganicInstallIsAnsweredHalfASecondAfterTheStart) {
+  platform::StandinSettings::Set({}, nlohmann::json::object());
+  platform::AttributionSdk::Reset();
+  AnalyticsWorld world;
+  auto* provider = world.Add<AppsFlyerProvider>("AppsFlyerProvider");
+  provider->Initialize("app", "secret-key");
+  world.Run(0.4);
+  EXPECT_FALSE(provider->HasConversionData);
+  world.Run(0.2);
+  EXPECT_TRUE(provider->HasConversionData);
+  EXPECT_EQ(world.analytics->calls.back(), "setUserProperty ad_network organic");
+  platform::AttributionSdk::Reset();
+}
+
 TEST(Attribution, TenSecondsWithoutAnAnswerCountAsAFailure) {
-  platform::StandinSettings::Set({}, {{"attribution", nlohmann::json::object()}});  // silent
+  platform::StandinSettings::Set({}, {{"attribution", {{"conversion", nullptr}}}});  // silent
   platform::AttributionSdk::Reset();
   AnalyticsWorld world;
   auto* provider = world.Add<AppsFlyerProvider>("AppsFlyerProvider");

@@ -134,6 +134,7 @@ TEST(TovikStartUp, FirstRunWaitsForTheDeeplinkTime) {
     setup.analytics = ConsentStatus::Granted;
     setup.list.push_back({"wait_for_deeplink", "TRUE"});
     for (const auto& key : c.keys) setup.list.push_back(key);
+    setup.standins["attribution"] = {{"conversion", nullptr}};
     if (c.attributionAnswers) {
       setup.standins["attribution"] = {{"conversion", {{"af_status", "Organic"}}}, {"delaySeconds", 0.5}};
     }

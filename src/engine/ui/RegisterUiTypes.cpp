@@ -1,5 +1,6 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/Engine.h"
+#include "engine/ui/BackKey.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Font.h"
@@ -97,6 +98,7 @@ void RegisterUiTypes() {
       .Field("columns", &GridLayout::columns)
       .Field("centre", &GridLayout::centre)
       .Method("Arrange", &GridLayout::Arrange);
+  r.Register<BackKey>("BackKey").Field("button", &BackKey::button);
   r.Register<SafeArea>("SafeArea");
   r.Register<RectMask>("RectMask");
 }

@@ -1,6 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
 #include "engine/Engine.h"
+#include "engine/ui/BackKey.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -57,6 +58,7 @@ SceneObject* PointerTargetFor(SceneObject* hit) {
 }
 
 void UiSystem::LateFrame(Engine& engine) {
+  if (engine.input().GetKeyDown(kBackKeyName)) DispatchBackKey(engine);
   for (const Touch& touch : engine.input().touches()) {
     const PointerEvent event{touch.fingerId, touch.position};
     if (touch.phase == TouchPhase::Began) {

@@ -1,7 +1,8 @@
 #pragma once
 // The UI's part of the main loop: turns the frame's touches into pointer events
 // on UI elements (press on touch-down, click on release over the same element),
-// front to back, so an element covers whatever is behind it.
+// front to back, so an element covers whatever is behind it; and hands the back key
+// to the topmost panel that answers it (BackKey.h).
 #include <map>
 
 #include "engine/EngineSystem.h"

@@ -183,6 +183,25 @@ bool PropertyTree::RemovePropertyTree(std::string_view key) {
   return true;
 }
 
+void PropertyTree::SetMember(std::string key, std::string value, bool quoted) {
+  Entry entry{std::move(key), std::make_shared<StringProperty>(std::move(value), quoted), nullptr};
+  if (Entry* mine = FindLocal(entry.key)) {
+    *mine = std::move(entry);
+    return;
+  }
+  Append(std::move(entry));
+}
+
+void PropertyTree::SetMember(std::string key, std::shared_ptr<PropertyTree> tree) {
+  if (!tree) tree = std::make_shared<PropertyTree>();
+  Entry entry{std::move(key), nullptr, std::move(tree)};
+  if (Entry* mine = FindLocal(entry.key)) {
+    *mine = std::move(entry);
+    return;
+  }
+  Append(std::move(entry));
+}
+
 bool PropertyTree::Update(const PropertyTree& patch) {
   bool changed = false;
   for (const Entry& patchEntry : patch.entries_) {

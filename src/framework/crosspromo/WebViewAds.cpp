@@ -19,8 +19,9 @@ bool ParseShownFlag(const std::string& data) {
   return lower == "true";
 }
 
-std::string DisplayContent(const std::string& localContentAssetUrl) {
+std::string DisplayContent(const std::string& localContentAssetUrl, const std::string& promotedAppName) {
   std::map<std::string, std::string> content{{"$asset_path_0$", localContentAssetUrl}};
+  if (!promotedAppName.empty()) content["$app_name$"] = promotedAppName;
   return Serialization::Json::SerializeToString(content);
 }
 
@@ -95,7 +96,7 @@ void Banner::Destroy() {
 
 void Interstitial::Show() {
   if (!CanBeUsed()) return;
-  const std::string content = DisplayContent(localContentAssetUrl);
+  const std::string content = DisplayContent(localContentAssetUrl, currentlyDisplayedAdInfo.promotedAppName);
   Log::Info("[CP] Show interstitial with id " + identifier + ".\nHost asset " +
             localHostAssetUrl + "\nContents:" + content);
   rampline::platform::ShowInterstitial(identifier, localHostAssetUrl, content);
@@ -108,7 +109,7 @@ void Interstitial::Hide() {
 
 void Rewarded::Show() {
   if (!CanBeUsed()) return;
-  const std::string content = DisplayContent(localContentAssetUrl);
+  const std::string content = DisplayContent(localContentAssetUrl, currentlyDisplayedAdInfo.promotedAppName);
   Log::Info("[CP] Show rewarded with id " + identifier + ".\nHost asset " + localHostAssetUrl +
             "\nContents:" + content);
   rampline::platform::ShowRewarded(identifier, localHostAssetUrl, content,

@@ -15,8 +15,10 @@ class CrossPromoService;
 
 // "true"/"false" in any letter case; anything else is false.
 bool ParseShownFlag(const std::string& data);
-// The JSON object {"$asset_path_0$": path} the host page reads.
-std::string DisplayContent(const std::string& localContentAssetUrl);
+// The JSON object {"$asset_path_0$": path} the host page reads; a full-screen page's also
+// carries "$app_name$", the promoted app's name from the queue entry, for its install bar.
+std::string DisplayContent(const std::string& localContentAssetUrl,
+                           const std::string& promotedAppName = std::string());
 // A new random identifier, 36-character hyphenated lower-case form.
 std::string NewAdIdentifier();
 

@@ -13,7 +13,9 @@
 #include "game/level/GameControllerScript.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UpdateButtonScript.h"
+#include "engine/ui/Ui.h"
 #include "platform/TestAdNetwork.h"
+#include "platform/WebViewAdScreen.h"
 
 namespace rampline::game {
 namespace {
@@ -21,6 +23,9 @@ namespace {
 using Keys = Constants::SaveKeys;
 
 constexpr int kFinger = 0;
+// The close buttons of the full-screen adverts, pressed as a player's finger would.
+constexpr const char* kTestAdvertClose = "TestAdNetwork/Advert/Close";
+constexpr const char* kWebViewPageClose = "CrossPromoWebViews/Page/Close";
 // The tracks the bot buys, in the order of the main menu's buttons.
 constexpr const char* kTracks[] = {Keys::TiresLevel, Keys::PowerLevel, Keys::CashBonusLevel};
 
@@ -39,10 +44,9 @@ void Buy(engine::Engine& engine, UpdateButtonScript* button, const std::string& 
     }
   }
   auto& prefs = engine.prefs();
-  prefs.SetInt(Keys::Cash, prefs.GetInt(Keys::Cash, 0) - price);
-  prefs.SetInt(key, prefs.GetInt(key, 0) + 1);
-  const std::string shown = std::string("Shown") + key;
-  prefs.SetInt(shown, prefs.GetInt(shown, 0) + 1);
+  prefs.SetInt(Keys::Cash, SavedProgress::ReadInt(prefs, Keys::Cash, 0) - price);
+  SavedProgress::AddToStored(prefs, key, 1);
+  SavedProgress::AddToStored(prefs, std::string("Shown") + key, 1);
   prefs.Save();
 }
 
@@ -74,7 +78,7 @@ void AutoplaySystem::Hold(engine::Engine& engine, bool down) {
 
 bool AutoplaySystem::BuyCheapestUpgrade(engine::Engine& engine, GameControllerScript& level) {
   auto& prefs = engine.prefs();
-  const int cash = prefs.GetInt(Keys::Cash, 0);
+  const int cash = SavedProgress::ReadInt(prefs, Keys::Cash, 0);
   std::vector<UpdateButtonScript*> buttons;
   if (level.uiController) buttons = level.uiController->UpgradeButtonScripts();
   int bestPrice = std::numeric_limits<int>::max();
@@ -91,7 +95,7 @@ bool AutoplaySystem::BuyCheapestUpgrade(engine::Engine& engine, GameControllerSc
     }
   } else {
     for (const char* key : kTracks) {
-      const int price = PriceAt(prefs.GetInt(key, 0));
+      const int price = PriceAt(SavedProgress::ReadInt(prefs, key, 0));
       if (price <= cash && price < bestPrice) {
         bestPrice = price;
         bestKey = key;
@@ -108,7 +112,7 @@ std::string AutoplaySystem::AttemptLine(engine::Engine& engine, const GameContro
   char distance[32];
   std::snprintf(distance, sizeof distance, "%.2f", static_cast<double>(level._score));
   return "attempt stage=" + std::to_string(level._stageId) + " scene=" + engine.activeSceneName() +
-         " n=" + std::to_string(engine.prefs().GetInt(Keys::Attempt, 0)) + " distance=" + distance +
+         " n=" + std::to_string(SavedProgress::ReadInt(engine.prefs(), Keys::Attempt, 0)) + " distance=" + distance +
          " coins=" + std::to_string(level._coinsCollected) +
          " obstacles=" + std::to_string(level._obstaclesPassed) +
          " reward=" + std::to_string(level._totalReward) + " cash=" + std::to_string(cashAfter) +
@@ -121,9 +125,16 @@ void AutoplaySystem::LateFrame(engine::Engine& engine) {
     Hold(engine, false);
     return;
   }
-  // A full-screen advert takes every touch: a player waits for it to close.
+  // A full-screen advert takes every touch: a player waits for it to close, and closes it
+  // as soon as its countdown has run where it does not close by itself (in a window).
   if (auto* network = engine.GetSystem<platform::TestAdNetwork>(); network && network->onScreen()) {
     Hold(engine, false);
+    if (network->closeAwaited()) engine::ui::PressByPath(engine, kTestAdvertClose);
+    return;
+  }
+  if (auto* pages = engine.GetSystem<platform::WebViewAdScreen>(); pages && pages->pageShown()) {
+    Hold(engine, false);
+    if (pages->closeAwaited()) engine::ui::PressByPath(engine, kWebViewPageClose);
     return;
   }
   if (level != level_.get()) {
@@ -152,7 +163,7 @@ void AutoplaySystem::LateFrame(engine::Engine& engine) {
     if (reported_) return;
     reported_ = true;
     const int cashAfter =
-        SavedProgress::AddClamped(engine.prefs().GetInt(Keys::Cash, 0), level->_totalReward);
+        SavedProgress::AddClamped(SavedProgress::ReadInt(engine.prefs(), Keys::Cash, 0), level->_totalReward);
     Print(AttemptLine(engine, *level, cashAfter));
     level->CheckForWindowsBeforeEnd();
     // A rate-us screen stops on the way; both of its buttons end the level.
@@ -170,7 +181,7 @@ void AutoplaySystem::LateFrame(engine::Engine& engine) {
     // Stuck (stopped on the ramp before the launcher, say): the skip button.
     Hold(engine, false);
     reported_ = true;
-    Print(AttemptLine(engine, *level, engine.prefs().GetInt(Keys::Cash, 0)) + " skipped=1");
+    Print(AttemptLine(engine, *level, SavedProgress::ReadInt(engine.prefs(), Keys::Cash, 0)) + " skipped=1");
     level->SkipLevel();
     return;
   }

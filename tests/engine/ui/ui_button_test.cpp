@@ -2,6 +2,7 @@
 // disabled state, presses by path for automation, and the visible-text listing.
 #include <gtest/gtest.h>
 
+#include "engine/ui/BackKey.h"
 #include "engine/ui/UiSystem.h"
 #include "ui_test_support.h"
 
@@ -171,6 +172,59 @@ TEST(VisibleTexts, ActiveTextsInDrawingOrder) {
   const std::vector<std::pair<std::string, std::string>> expected{
       {"Canvas/A", "first"}, {"Canvas/A/B", "second"}, {"Top/C", "on top"}};
   EXPECT_EQ(texts, expected);
+}
+
+// The back key goes to the topmost open panel only, one panel a press; a panel whose
+// close is not allowed yet keeps it; with no panel open it does nothing.
+TEST(BackKey, ClosesTheTopmostPanelOnly) {
+  UiWorld w(800, 600);
+  struct Panel {
+    SceneObject* object;
+    Button* close;
+  };
+  auto panel = [&](const std::string& name, SceneObject* parent) {
+    SceneObject* o = w.Element(name, {0, 0}, {1, 1}, {0, 0}, {0, 0}, parent);
+    SceneObject* closeObject = w.Element("Close", {1, 1}, {1, 1}, {-50, -50}, {80, 80}, o);
+    auto* close = closeObject->AddComponent<Button>();
+    close->onClick.listeners.Subscribe([o] { o->SetActive(false); });
+    o->AddComponent<BackKey>()->button = close;
+    return Panel{o, close};
+  };
+  Panel settings = panel("Settings", nullptr);
+  Panel language = panel("Language", nullptr);  // later in drawing order: in front
+  // A second canvas drawn above the first: an advert over the game.
+  SceneObject* overlay = w.engine().CreateObject("Overlay");
+  overlay->AddComponent<Canvas>()->sortingOrder = 5;
+  Panel advert = panel("Advert", overlay);
+  auto back = [&] {
+    w.engine().input().InjectKey(kBackKeyName, true);
+    w.Frame();
+    w.engine().input().InjectKey(kBackKeyName, false);
+    w.Frame();
+  };
+
+  advert.close->SetInteractable(false);  // its close is not allowed yet
+  back();
+  EXPECT_TRUE(advert.object->activeSelf());
+  EXPECT_TRUE(language.object->activeSelf()) << "an advert's countdown keeps the key";
+  advert.close->SetInteractable(true);
+  back();
+  EXPECT_FALSE(advert.object->activeSelf());
+  EXPECT_TRUE(language.object->activeSelf());
+  back();
+  EXPECT_FALSE(language.object->activeSelf());
+  EXPECT_TRUE(settings.object->activeSelf());
+  back();
+  EXPECT_FALSE(settings.object->activeSelf());
+  back();  // nothing open: nothing happens, nothing fails
+  // A view built in code answers with its own action.
+  SceneObject* popup = w.Element("Popup", {0, 0}, {1, 1}, {0, 0}, {0, 0}, overlay);
+  int asked = 0;
+  popup->AddComponent<BackKey>()->action = [&] { ++asked; };
+  settings.object->SetActive(true);
+  back();
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(settings.object->activeSelf());
 }
 
 }  // namespace

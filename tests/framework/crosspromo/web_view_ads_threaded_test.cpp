@@ -198,5 +198,20 @@ TEST(WebViewAdsTest, StandInViewsReportThroughProxiesAndListener) {
   EXPECT_FALSE(banners->Find(second->identifier));
 }
 
+// The full-screen pages carry the promoted app's name from the queue entry, for the page's
+// install bar; a banner is its picture only.
+TEST(WebViewAdsTest, FullScreenPagesCarryThePromotedAppsName) {
+  ViewsWorld world;
+  auto interstitial = world.service->GetAd<Interstitial>();
+  auto rewarded = world.service->GetAd<Rewarded>();
+  auto banner = world.service->GetAd<Banner>();
+  ASSERT_TRUE(interstitial && rewarded && banner);
+  interstitial->Show();
+  rewarded->Show();
+  banner->Show();
+  EXPECT_EQ(world.log.Count("\"$app_name$\":\"App a\""), 2) << world.log.All();
+  EXPECT_EQ(world.log.Count("$app_name$"), 2);
+}
+
 }  // namespace
 }  // namespace Talvane::CrossPromo
