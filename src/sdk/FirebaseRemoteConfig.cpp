@@ -1,5 +1,7 @@
 #include "sdk/FirebaseRemoteConfig.h"
 
+#include "sdk/ParameterOverrides.h"
+
 #include <nlohmann/json.hpp>
 
 #include "engine/EngineLog.h"
@@ -84,18 +86,22 @@ void FirebaseRemoteConfig::FetchFirebaseRemoteConfig() {
 }
 
 std::string FirebaseRemoteConfig::GetValueForKey(std::string_view key) {
+  // A tester's override for this run (the QA panel) stands in for the fetched value.
+  if (auto overridden = ParameterOverrides::Find(key)) return std::string(*overridden);
   if (!instance) return {};
   auto it = instance->remoteConfigs_.find(key);
   return it == instance->remoteConfigs_.end() ? std::string() : it->second;
 }
 
 std::string_view FirebaseRemoteConfig::ValueView(std::string_view key) {
+  if (auto overridden = ParameterOverrides::Find(key)) return *overridden;
   if (!instance) return {};
   auto it = instance->remoteConfigs_.find(key);
   return it == instance->remoteConfigs_.end() ? std::string_view() : std::string_view(it->second);
 }
 
 bool FirebaseRemoteConfig::HasKey(std::string_view key) {
+  if (ParameterOverrides::Find(key)) return true;
   return instance && instance->remoteConfigs_.find(key) != instance->remoteConfigs_.end();
 }
 

@@ -24,6 +24,7 @@
 #include "sdk/DeviceRegionMechanism.h"
 #include "sdk/FirebaseRemoteConfig.h"
 #include "sdk/ParameterReads.h"
+#include "sdk/ParameterOverrides.h"
 #include "sdk/TesterGUI.h"
 #include "sdk/WhitelistMechanism.h"
 
@@ -124,6 +125,7 @@ void Tovik::ResetForNewEngine() {
   ParameterReads::AnswersChanged();
   initializationComplete = false;
   FirebaseRemoteConfig::ResetForNewEngine();
+  ParameterOverrides::ClearAll();
   platform::SocialSdk::Reset();
 }
 
@@ -444,6 +446,11 @@ std::string Tovik::GetRemoteParameter(std::string_view key) {
 std::string Tovik::GetParameter(std::string_view key) {
   auto& answers = tParameterCache.Current();
   if (auto it = answers.find(key); it != answers.end()) return it->second;
+  // A tester's override for this run answers first (the QA panel).
+  if (std::optional<std::string_view> overridden = ParameterOverrides::Find(key)) {
+    ParameterReads::Note(key, *overridden, "override");
+    return answers.emplace(std::string(key), std::string(*overridden)).first->second;
+  }
   std::string_view value = FirebaseRemoteConfig::ValueView(key);
   std::string_view origin = "remote";
   if (value.empty() && instance && !wasDestroyed) {
