@@ -396,4 +396,34 @@ bool TovikWrapper::ManualBoostEnabled() {
   return value == RemoteParamValues::TRUE_VALUE;
 }
 
+std::string TovikWrapper::NextInterstitialBlocker() {
+  // The same rules as ShowInterstitial, read for the counter that call would reach.
+  if (reviewMode) return "review mode";
+  if (Helpers::CompareLowercase(GetRemoteParameter(RemoteParamKeys::INTERSTITIALS_ACTIVE, RemoteParamValues::TRUE_VALUE),
+                                RemoteParamValues::FALSE_VALUE)) {
+    return "INTERSTITIALS_ACTIVE is FALSE";
+  }
+  if (skipNextInterstitial) return "the one-time skip after a rate-us offer or a rewarded video";
+  engine::PreferenceStore& prefs = Prefs();
+  const int counter = prefs.GetInt(TovikSaveKeys::InterstitialPlacementCounter, 0) + 1;
+  const int firstShown = prefs.GetInt(TovikSaveKeys::FirstIntertitialShown, 0);
+  const double elapsed = SecondsSinceLastReset();
+  const int t = GetRemoteParameterInt(RemoteParamKeys::INTERSTITIAL_AD_TIME_INTERVAL, 0);
+  const int f = GetRemoteParameterInt(RemoteParamKeys::INTERSTITIAL_AD_FREQUENCY_INTERVAL, 0);
+  std::string d = GetRemoteParameter(RemoteParamKeys::INTERSTITIAL_AD_INTERVAL_DEPENDENCY, RemoteParamValues::AND);
+  for (char& c : d) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const int p = GetRemoteParameterInt(RemoteParamKeys::INTERSTITIAL_FIRST_SHOW_AT_PLACEMENT, 0);
+  if (p > 0 && firstShown <= 0 && counter >= p) return {};
+  const bool countOk = counter >= f;
+  const bool timeOk = elapsed >= t;
+  if (d == RemoteParamValues::AND && countOk && timeOk) return {};
+  if (d == RemoteParamValues::OR && (countOk || timeOk)) return {};
+  const std::string countRule = "placement counter (" + std::to_string(counter) + " of " + std::to_string(f) + ")";
+  const std::string timeRule =
+      "time since the last reset (" + std::to_string(static_cast<int>(elapsed)) + " of " + std::to_string(t) + " s)";
+  if (d == RemoteParamValues::AND) return !countOk ? (timeOk ? countRule : countRule + " and " + timeRule) : timeRule;
+  if (d == RemoteParamValues::OR) return countRule + " and " + timeRule;
+  return "INTERSTITIAL_AD_INTERVAL_DEPENDENCY is neither \"and\" nor \"or\"";
+}
+
 }  // namespace rampline::app

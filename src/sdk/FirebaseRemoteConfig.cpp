@@ -1,9 +1,12 @@
 #include "sdk/FirebaseRemoteConfig.h"
 
+#include "sdk/ParameterOverrides.h"
+
 #include <nlohmann/json.hpp>
 
 #include "engine/EngineLog.h"
 #include "platform/NativeBridge.h"
+#include "sdk/ParameterReads.h"
 #include "sdk/Tovik.h"
 #include "sdk/TovikNative.h"
 #include "engine/JsonNesting.h"
@@ -35,6 +38,7 @@ FirebaseRemoteConfig* FirebaseRemoteConfig::Instance() { return instance; }
 
 void FirebaseRemoteConfig::ResetForNewEngine() {
   instance = nullptr;
+  ParameterReads::AnswersChanged();
   remoteConfigJava.reset();
   bridgeMissing = false;
   firebaseConfigInitialized = false;
@@ -42,10 +46,14 @@ void FirebaseRemoteConfig::ResetForNewEngine() {
   firebaseConfigFetched = false;
 }
 
-void FirebaseRemoteConfig::OnCreate() { instance = this; }
+void FirebaseRemoteConfig::OnCreate() {
+  instance = this;
+  ParameterReads::AnswersChanged();
+}
 
 void FirebaseRemoteConfig::OnDestroy() {
   if (instance == this) instance = nullptr;
+  ParameterReads::AnswersChanged();
 }
 
 void FirebaseRemoteConfig::Initialize() {
@@ -78,18 +86,22 @@ void FirebaseRemoteConfig::FetchFirebaseRemoteConfig() {
 }
 
 std::string FirebaseRemoteConfig::GetValueForKey(std::string_view key) {
+  // A tester's override for this run (the QA panel) stands in for the fetched value.
+  if (auto overridden = ParameterOverrides::Find(key)) return std::string(*overridden);
   if (!instance) return {};
   auto it = instance->remoteConfigs_.find(key);
   return it == instance->remoteConfigs_.end() ? std::string() : it->second;
 }
 
 std::string_view FirebaseRemoteConfig::ValueView(std::string_view key) {
+  if (auto overridden = ParameterOverrides::Find(key)) return *overridden;
   if (!instance) return {};
   auto it = instance->remoteConfigs_.find(key);
   return it == instance->remoteConfigs_.end() ? std::string_view() : std::string_view(it->second);
 }
 
 bool FirebaseRemoteConfig::HasKey(std::string_view key) {
+  if (ParameterOverrides::Find(key)) return true;
   return instance && instance->remoteConfigs_.find(key) != instance->remoteConfigs_.end();
 }
 
@@ -146,6 +158,7 @@ bool FirebaseRemoteConfig::CopyEntries() {
     values[entry->GetStringField("key")] = entry->GetStringField("value");
   }
   remoteConfigs_ = std::move(values);
+    ParameterReads::AnswersChanged();
   return true;
 }
 
@@ -167,6 +180,7 @@ void FirebaseRemoteConfig::ConfigJsonReceiver(const std::string& json) {
       values[it.key()] = it->is_string() ? it->get<std::string>() : it->dump();
     }
     remoteConfigs_ = std::move(values);
+    ParameterReads::AnswersChanged();
   }
   Fetched(FirebaseRemoteConfigFetchedSuccessfulEvent);
 }

@@ -31,6 +31,9 @@ using platform::AdFormat;
 class AdsEndToEnd : public ::testing::Test {
  protected:
   void Start(const nlohmann::json& adNetwork) {
+    // Several tests in one process: each starts with the process-wide state of a fresh start.
+    sdk::Tovik::ResetForNewEngine();
+    app::AppService::ResetForNewEngine();
     dir_ = rampline::testing::MakeUniqueTempDir("rampline-ads-e2e");
     std::ofstream(dir_ / "standins.json") << nlohmann::json{{"adNetwork", adNetwork}}.dump();
     cli::HostSettings settings;
@@ -161,9 +164,11 @@ TEST_F(AdsEndToEnd, ARoutineThatDiesOfAnExceptionReachesCrashReporting) {
 
 // In a window the test adverts wait for their close button; the bot presses it once the
 // countdown has run, as a player would, and plays on past the first interstitial.
+// So does the privacy popup of a first start: the bot accepts it as a player would.
 TEST(AutoplayWithAdverts, TheBotClosesAnAdvertThatWaitsForItsCloseButton) {
   rampline::testing::UniqueTempDir dir("rampline-ads-autoplay");
-  std::ofstream(dir.path() / "standins.json") << R"({"adNetwork": {"autoClose": false}})";
+  std::ofstream(dir.path() / "standins.json")
+      << R"({"adNetwork": {"autoClose": false}, "privacyPopup": {"acceptAfterSeconds": -1}})";
   sdk::Tovik::ResetForNewEngine();
   app::AppService::ResetForNewEngine();
   cli::HostSettings settings;

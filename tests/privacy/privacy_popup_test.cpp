@@ -11,6 +11,7 @@
 #include "engine/ui/Button.h"
 #include "platform/DeviceLocale.h"
 #include "platform/PrivacyPopupStandin.h"
+#include "platform/StandinSettings.h"
 #include "platform/UrlOpener.h"
 #include "privacy/ConsentStatusController.h"
 #include "privacy/PreferencesConsentStatusData.h"
@@ -31,6 +32,7 @@ constexpr const char* kMetadata =
 
 std::vector<nlohmann::json> PopupRecords(const ConsentWorld& world) {
   std::vector<nlohmann::json> out;
+  rampline::platform::StandinSettings::FlushRecords();
   std::ifstream in(world.dir.Path() + "/standins/privacyPopup.jsonl");
   for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
   return out;

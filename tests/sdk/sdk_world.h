@@ -130,6 +130,7 @@ class SdkWorld {
   // Lines of one stand-in's record.
   std::vector<nlohmann::json> Records(const std::string& name) const {
     std::vector<nlohmann::json> out;
+    platform::StandinSettings::FlushRecords();
     std::ifstream in(dir.Path() + "/data/standins/" + name + ".jsonl");
     for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
     return out;

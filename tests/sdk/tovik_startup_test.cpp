@@ -201,6 +201,48 @@ TEST(TovikLookups, CrashReportAndMessagingServicesComeFromTheContainer) {
   EXPECT_EQ(Tovik::FirebaseMessaging(), Talvane::Core::GetService<IFirebaseMessagingService>());
 }
 
+// A key read over and over is written down for the dump once; a fetch result, or the
+// same key read another way, has it written down again, so the record always holds the
+// value and origin that the last GetParameter answered.
+TEST(TovikLookups, GetParameterRecordsEachKeyOnceUntilTheAnswersChange) {
+  SdkWorld::Setup setup;
+  setup.list.push_back({"Shared", "local"});
+  SdkWorld world(setup);
+  Tovik::StartTovik();
+  auto* remote = FirebaseRemoteConfig::Instance();
+  if (!remote) remote = Tovik::Instance()->AddChild<FirebaseRemoteConfig>("FirebaseRemoteConfig");
+  auto record = [](const std::string& key) {
+    for (const ParameterRead& read : ParameterReads::All()) {
+      if (read.key == key) return read.value + "/" + read.origin;
+    }
+    return std::string("unrecorded");
+  };
+  const std::size_t before = ParameterReads::Recordings();
+  for (int i = 0; i < 1000; ++i) {
+    ASSERT_EQ(Tovik::GetParameter("Shared"), "local");
+    ASSERT_EQ(Tovik::GetParameter("Absent"), "");
+  }
+  EXPECT_EQ(ParameterReads::Recordings() - before, 2u);
+  EXPECT_EQ(record("Shared"), "local/local");
+  EXPECT_EQ(record("Absent"), "/default");
+
+  remote->ConfigJsonReceiver(R"({"Shared": "remote", "Absent": "now here"})");
+  EXPECT_EQ(Tovik::GetParameter("Shared"), "remote");
+  EXPECT_EQ(Tovik::GetParameter("Absent"), "now here");
+  EXPECT_EQ(record("Shared"), "remote/remote");
+  EXPECT_EQ(record("Absent"), "now here/remote");
+
+  EXPECT_EQ(Tovik::GetLocalParameter("Shared"), "local");
+  EXPECT_EQ(record("Shared"), "local/local");
+  EXPECT_EQ(Tovik::GetParameter("Shared"), "remote");
+  EXPECT_EQ(record("Shared"), "remote/remote");
+
+  remote->ConfigJsonReceiver("{}");  // an empty fetch: the local value is back
+  EXPECT_EQ(Tovik::GetParameter("Shared"), "local");
+  EXPECT_EQ(Tovik::GetParameter("Absent"), "");
+  EXPECT_EQ(record("Absent"), "/default");
+}
+
 }  // namespace
 }  // namespace rampline::sdk::startup
 
