@@ -116,6 +116,10 @@ def call(target, component, method, arg=None):
     return c
 
 
+# Bottom elements sit higher by a banner advert's height while one shows.
+ABOVE_BANNER = {"type": "KeepAboveBanner"}
+
+
 def button(calls=None, color=WHITE):
     return {"type": "Button", "onClick": calls or [], "normalColor": color}
 
@@ -278,14 +282,18 @@ def main_menu():
                            localized("menu.tap_to_start"), {"type": "PulsingScript"}]),
         obj("Hint", [rect((0, -140), (96, 96)), image("hand", raycast=False)]),
         # The cross-promotion square: the advert's video in a raw image over a gold frame
-        # (drawn first, so it stays behind the picture).
-        obj("CrossPromoFrame", [rect((-330, 610), (324, 324), (0.5, 0)),
-                                image("panel", GOLD, sliced=True, raycast=False)], id="crossPromoFrame"),
-        obj("CrossPromo", [rect((-330, 620), (300, 300), (0.5, 0)),
+        # (drawn first, so it stays behind the picture), clear of the cards' badges below,
+        # of the start text above and of the car beside it. It, the cards and the boost
+        # bar rise above a banner.
+        obj("CrossPromoFrame", [rect((-360, 700), (324, 324), (0.5, 0)),
+                                image("panel", GOLD, sliced=True, raycast=False), ABOVE_BANNER],
+            id="crossPromoFrame"),
+        obj("CrossPromo", [rect((-360, 710), (300, 300), (0.5, 0)),
                            {"type": "RawImage", "color": WHITE},
                            {"type": "EmbeddedSquareAdPlayer", "renderTextureResolution": 512,
-                            "rawImage": "crossPromo", "frame": "crossPromoFrame"}], id="crossPromo"),
-        obj("BottomBar", [rect((0, 260), (1040, 440), (0.5, 0))],
+                            "rawImage": "crossPromo", "frame": "crossPromoFrame"}, ABOVE_BANNER],
+            id="crossPromo"),
+        obj("BottomBar", [rect((0, 260), (1040, 440), (0.5, 0)), ABOVE_BANNER],
             [upgrade_button(*u) for u in UPGRADES], id="bottomBar"),
     ]
     return obj("Menu", [stretch()], [start] + top, id="menu")
@@ -297,7 +305,8 @@ def hud():
     # The level camera puts the car just below the screen's centre: the boost bar sits
     # under it at the bottom edge, the steering hint beside it (its hand swings 385
     # either way), both clear of the car and of the distance at the top.
-    turbo = obj("TurboBar", [rect((0, 130), (640, 70), (0.5, 0)), {"type": "TurboBar", "mask": "turboMask"}],
+    turbo = obj("TurboBar", [rect((0, 130), (640, 70), (0.5, 0)), {"type": "TurboBar", "mask": "turboMask"},
+                             ABOVE_BANNER],
                 [obj("Frame", [rect((0, 0), (660, 90)), image("button", with_alpha(DARK, 0.7), sliced=True,
                                                                raycast=False)]),
                  obj("Mask", [rect((0, 0), (640, 70), (0, 0.5), pivot=(0, 0.5)),
@@ -345,32 +354,36 @@ def new_car_screen():
 
 # --- end screen ---------------------------------------------------------------------------------
 
+BAR_END = 360
+
+
 def progress_bar():
+    # The bar spans +-BAR_END: the bubble (300 wide, its icon beside the count) stays inside a
+    # portrait phone's 1080 canvas units when it sits at the bar's end.
     y = 0
     children = [
-        obj("Track", [rect((0, y), (780, 36)), image("button", with_alpha(WHITE, 0.25), sliced=True,
+        obj("Track", [rect((0, y), (2 * BAR_END + 20, 36)), image("button", with_alpha(WHITE, 0.25), sliced=True,
                                                      raycast=False)]),
-        obj("Wypelnienie", [rect((-380, y), (0, 36)), image("button", GREEN, sliced=True, raycast=False)]),
-        obj("PoczatekPaska", [rect((-380, y), (16, 60)), image("marker", WHITE, raycast=False)]),
-        obj("KoniecPaska", [rect((380, y), (16, 60)), image("marker", WHITE, raycast=False)]),
-        obj("DolnaKropka", [rect((-380, y - 50), (30, 30)), image("circle", WHITE, raycast=False)]),
-        obj("GornaKropka", [rect((-380, y + 50), (30, 30)), image("circle", WHITE, raycast=False)]),
-        obj("DolnyZnacznik", [rect((-380, y - 40), (20, 44)), image("marker", GOLD, raycast=False)]),
-        obj("ZnacznikBest", [rect((-380, y - 90), (200, 50)), image("button", GOLD, sliced=True,
+        obj("Wypelnienie", [rect((-BAR_END, y), (0, 36)), image("button", GREEN, sliced=True, raycast=False)]),
+        obj("PoczatekPaska", [rect((-BAR_END, y), (16, 60)), image("marker", WHITE, raycast=False)]),
+        obj("KoniecPaska", [rect((BAR_END, y), (16, 60)), image("marker", WHITE, raycast=False)]),
+        obj("DolnaKropka", [rect((-BAR_END, y - 50), (30, 30)), image("circle", WHITE, raycast=False)]),
+        obj("GornaKropka", [rect((-BAR_END, y + 50), (30, 30)), image("circle", WHITE, raycast=False)]),
+        obj("DolnyZnacznik", [rect((-BAR_END, y - 40), (20, 44)), image("marker", GOLD, raycast=False)]),
+        obj("ZnacznikBest", [rect((-BAR_END, y - 90), (200, 50)), image("button", GOLD, sliced=True,
                                                                     raycast=False)],
             [label("Label", "end.best", (0, 0), (184, 50), 32, DARK)]),
         # The finish past the bar's end: the flag in full colour with a tick once the level's
         # end was reached, greyed out when it was missed (a full bar of obstacles is no win).
-        obj("Finish", [rect((445, y), (80, 80))],
+        obj("Finish", [rect((BAR_END + 65, y), (80, 80))],
             [obj("Reached", [rect((0, 0), (80, 80)), image("flag", raycast=False)],
                  [obj("Tick", [rect((26, -26), (44, 44)), image("check", raycast=False)])], active=False),
              obj("Missed", [rect((0, 0), (80, 80)), image("flag", raycast=False, alpha=0.35)])]),
-        obj("Dymek", [rect((-380, y + 140), (260, 140)), image("bubble", WHITE, sliced=True, raycast=False)],
+        obj("Dymek", [rect((-BAR_END, y + 140), (300, 140)), image("bubble", WHITE, sliced=True, raycast=False)],
             [obj("Przeszkoda", [rect((0, 10), (96, 96)), image("obstacle", raycast=False)]),
              obj("Licznik", [rect((0, 10), (160, 90)), text("X0", 64, DARK)])]),
     ]
-    # The bubble (260 wide) stays inside a portrait screen (1080 wide) at either end of the bar.
-    return obj("ProgressBar", [rect((0, 340), (780, 60))], children, id="progressBar")
+    return obj("ProgressBar", [rect((0, 340), (2 * BAR_END + 20, 60))], children, id="progressBar")
 
 
 DIAL_LABELS = [(2, 87), (3, 1.5), (4, -56), (5, -94), (6, -123.5)]

@@ -490,9 +490,22 @@ engine::SceneObject* GameControllerScript::InstantiateCar(const Vec3& at) {
                              std::to_string(_carsVariant));
     return nullptr;
   }
-  currentCarId = index;
-  const engine::TemplateRef& carTemplate = CurrentCarTemplates()[static_cast<size_t>(index)];
-  if (!carTemplate) return nullptr;
+  const std::vector<engine::TemplateRef>& templates = CurrentCarTemplates();
+  int chosen = index;
+  if (!templates[static_cast<size_t>(index)]) {
+    // A hole in the scene's car list: the first car that is there drives instead.
+    chosen = -1;
+    for (size_t k = 0; k < templates.size() && chosen < 0; ++k) {
+      if (templates[k]) chosen = static_cast<int>(k);
+    }
+    engine::EngineLog::Error(
+        "content error: " + sceneObject().Path() + ": car template " + std::to_string(index) +
+        " of car variant " + std::to_string(_carsVariant) + " is not set; " +
+        (chosen < 0 ? std::string("no car") : "car " + std::to_string(chosen) + " instead"));
+    if (chosen < 0) return nullptr;
+  }
+  currentCarId = chosen;
+  const engine::TemplateRef& carTemplate = templates[static_cast<size_t>(chosen)];
   engine::SceneObject* car = engine().Instantiate(*carTemplate, at, TemplateRotation(*carTemplate));
   if (car) _car = car;
   return car;

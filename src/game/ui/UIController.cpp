@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "framework/localization/LocalizedTextComponent.h"
 #include "game/constants/Constants.h"
+#include "game/constants/SavedProgress.h"
 #include "game/level/GameControllerScript.h"
 #include "game/ui/ButtonGridScript.h"
 #include "game/ui/CultureNumber.h"
@@ -20,7 +21,6 @@
 #include "game/ui/UpdateButtonScript.h"
 #include "platform/ApplicationInfo.h"
 #include "platform/UrlOpener.h"
-#include "game/constants/SavedProgress.h"
 
 namespace rampline::game {
 namespace {
