@@ -26,6 +26,8 @@ constexpr int kFinger = 0;
 // The close buttons of the full-screen adverts, pressed as a player's finger would.
 constexpr const char* kTestAdvertClose = "TestAdNetwork/Advert/Close";
 constexpr const char* kWebViewPageClose = "CrossPromoWebViews/Page/Close";
+constexpr const char* kPrivacyAccept = "PrivacyPopup/Panel/Accept";
+constexpr float kPopupReadingSeconds = 1.5f;
 // The tracks the bot buys, in the order of the main menu's buttons.
 constexpr const char* kTracks[] = {Keys::TiresLevel, Keys::PowerLevel, Keys::CashBonusLevel};
 
@@ -120,6 +122,15 @@ std::string AutoplaySystem::AttemptLine(engine::Engine& engine, const GameContro
 }
 
 void AutoplaySystem::LateFrame(engine::Engine& engine) {
+  // A first start in a window asks for privacy consent and waits for the player's answer:
+  // the bot reads it for a moment, then accepts (headless the popup accepts by itself first).
+  if (engine::SceneObject* accept = engine.FindByPath(kPrivacyAccept); accept && accept->activeInHierarchy()) {
+    Hold(engine, false);
+    popupSeconds_ += engine.time().unscaledDeltaTime();
+    if (popupSeconds_ >= kPopupReadingSeconds) engine::ui::PressByPath(engine, kPrivacyAccept);
+    return;
+  }
+  popupSeconds_ = 0.f;
   GameControllerScript* level = engine.FindObjectOfType<GameControllerScript>();
   if (!level || level->nextSceneRequested()) {
     Hold(engine, false);

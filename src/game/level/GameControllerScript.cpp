@@ -435,11 +435,20 @@ void GameControllerScript::SetWeatherConditions() {
 
 void GameControllerScript::ApplySky() {
 #ifdef RAMPLINE_GAME_HAS_RENDER
-  if (_activeSkybox.empty()) return;
   auto* renderer = engine::render::Renderer::Of(engine());
   if (!renderer) return;
-  if (auto sky = engine().assets().TryLoad<engine::render::Material>(_activeSkybox)) {
-    renderer->settings().SetSkybox(std::move(sky));
+  engine::render::RenderSettings& settings = renderer->settings();
+  if (!_activeSkybox.empty()) {
+    if (auto sky = engine().assets().TryLoad<engine::render::Material>(_activeSkybox)) {
+      settings.SetSkybox(std::move(sky));
+    }
+  }
+  // The haze is the sky's own colour where it meets the ground, so that the distance
+  // fades into the sky of the weather drawn (a night haze, a sunset's), not a glow of
+  // another colour.
+  const engine::render::Material* sky = settings.skybox.get();
+  if (sky && sky->shader == engine::render::ShaderKind::Sky && !sky->mainTexture) {
+    settings.fogColor = sky->horizonColor;
   }
 #endif
 }

@@ -258,6 +258,10 @@ void UIController::ShowNewCarScreen(int carID) {
     }
   }
   SetActive(NewCarUnlockedScreen, true);
+  // The popup owns the screen: the run's skip button and distance would only show
+  // through its dim half there (the distance returns with the end screen).
+  SetActive(skipButton, false);
+  if (distLabel) SetActive(&distLabel->sceneObject(), false);
 
   app::AppService* service = Service();
   const int freeCar = SavedProgress::ReadInt(engine().prefs(), Keys::FreeCar, 0);
@@ -268,7 +272,10 @@ void UIController::ShowNewCarScreen(int carID) {
   }
 }
 
-void UIController::HideNewCarScreen() { SetActive(NewCarUnlockedScreen, false); }
+void UIController::HideNewCarScreen() {
+  SetActive(NewCarUnlockedScreen, false);
+  if (distLabel) SetActive(&distLabel->sceneObject(), true);
+}
 
 void UIController::ShowAdForCar(bool isFree) {
   GameControllerScript* gc = Level();
