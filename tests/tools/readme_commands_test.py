@@ -25,7 +25,7 @@ import tempfile
 import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from pictures import not_flat  # noqa: E402
+from pictures import not_flat, rendering_env  # noqa: E402
 
 SCENES = ["Miasteczko-przyciete", "CityStreet-Vertical", "OceanRCJ", "CyberpunkCity",
           "OceanScene", "CityStreet"]
@@ -69,16 +69,18 @@ class World:
                 words += ["--rampline", self.rampline]
         return words + SHORTER.get(command, [])
 
-    def run(self, argv, cwd, timeout=300):
+    def run(self, argv, cwd, timeout=300, renders=False):
+        env = headless_env(rendering_env() if renders else os.environ)
         return subprocess.run(argv, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                              text=True, timeout=timeout, env=headless_env())
+                              text=True, timeout=timeout, env=env)
 
     def fail(self, command, text):
         self.problems.append("`%s`: %s" % (command, text))
 
 
-def headless_env():
-    return {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+def headless_env(env):
+    """`env` without a display: pictures are rendered offscreen, no window opens."""
+    return {k: v for k, v in env.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
 
 
 def read_json(path):
@@ -491,7 +493,8 @@ def main():
             if group != args.group:
                 continue
             work, data = world.folder()
-            result = None if check in RUN_BY_CHECK else world.run(world.argv(command, data), work)
+            result = None if check in RUN_BY_CHECK else world.run(
+                world.argv(command, data), work, renders=group == "pictures")
             problem = check(world, command, result, work, data)
             print("%s `%s`" % ("FAIL" if problem else "ok  ", command))
             if problem:
