@@ -326,7 +326,8 @@ NAMES = {"rampline", "build/release/apps/rampline/rampline",
 NOT_RUN = {
     "make run": "plays until closed", "make test": "the whole suite, CI's own entry point",
     "make tools": "builds", "make bench": "builds and benchmarks", "make fuzz": "builds and fuzzes",
-    "make deps": "installs packages as root", "make fuzz-minimize": "builds and fuzzes",
+    "make fuzz-minimize": "builds and rewrites the kept corpus",
+    "make deps": "installs packages as root",
     "tools/screenshots/scene-screenshots OUT_DIR": "picture_tools_scene-screenshots",
     "tools/screenshots/run-strips OUT_DIR": "picture_tools_run-strips",
 }
