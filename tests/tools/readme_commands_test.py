@@ -57,7 +57,8 @@ class World:
         first = words[0]
         if first == "rampline":
             words[0] = self.rampline
-            words += ["--data-dir", data]
+            if "--data-dir" not in words:
+                words += ["--data-dir", data]
         elif first.startswith("build/release/"):
             words[0] = os.path.join(self.build, first[len("build/release/"):])
             if first.endswith("/rampline"):
@@ -293,9 +294,49 @@ SHORTER = {
     "tools/camera-view/camera-view-report": ["--frames", "1500"],
 }
 
+def record_in_window(world, command, work, data):
+    """`command` (a --record run) in a window on a virtual display, ended after 240 frames,
+    dumping the window's state to window.json."""
+    argv = ["xvfb-run", "-a"] + world.argv(command, data) + [
+        "--frames", "240", "--dump-state", os.path.join(work, "window.json")]
+    return subprocess.run(argv, cwd=work, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          text=True, timeout=300, env=rendering_env())
+
+
+def check_record(world, command, result, work, data):
+    result = record_in_window(world, command, work, data)
+    if result.returncode != 0:
+        return "exit %d: %s" % (result.returncode, result.stderr[-300:])
+    with open(os.path.join(work, "session.txt"), encoding="utf-8") as f:
+        session = f.read()
+    if "#@ seed" not in session or "#@ frames 240" not in session:
+        return "session.txt has no header or length: %r" % session[:200]
+    return ""
+
+
+def check_replay(world, command, result, work, data):
+    # The session replayed is one recorded in a window from a fresh folder.
+    recorded = record_in_window(world, "rampline --record session.txt", work,
+                                os.path.join(work, "recorded"))
+    if recorded.returncode != 0:
+        return "recording failed (%d): %s" % (recorded.returncode, recorded.stderr[-300:])
+    result = world.run(world.argv(command, data), work)
+    if result.returncode != 0:
+        return "exit %d: %s" % (result.returncode, result.stderr[-300:])
+    window, replay = (read_json(os.path.join(work, n)) for n in ("window.json", "replay.json"))
+    for key in ("scene", "frame", "ui"):
+        if window[key] != replay[key]:
+            return "the replay's %s differs: %s, the window's %s" % (key, str(replay[key])[:120],
+                                                                    str(window[key])[:120])
+    if window["level"].get("phase") != replay["level"].get("phase"):
+        return "the replay ends in phase %s, the window in %s" % (
+            replay["level"].get("phase"), window["level"].get("phase"))
+    return ""
+
+
 # Checks that run the command themselves get no result (None) from the caller.
 RUN_BY_CHECK = {check_prefs_list, check_courses, check_creatives, check_promo_server,
-                check_impression_server}
+                check_impression_server, check_record, check_replay}
 
 COMMANDS = {
     "rampline --headless --frames 300 --dump-state state.json": ("commands", check_dump),
@@ -318,6 +359,9 @@ COMMANDS = {
         ("commands", check_promo_server),
     "build/release/tools/impression-server/impression-server --log req.jsonl":
         ("commands", check_impression_server),
+    "rampline --record session.txt": ("pictures", check_record),
+    "rampline --headless --input-script session.txt --data-dir fresh --dump-state replay.json":
+        ("pictures", check_replay),
 }
 # Names of programs, not commands: each answers --help (below).
 NAMES = {"rampline", "build/release/apps/rampline/rampline",
@@ -330,6 +374,7 @@ NOT_RUN = {
     "make deps": "installs packages as root",
     "tools/screenshots/scene-screenshots OUT_DIR": "picture_tools_scene-screenshots",
     "tools/screenshots/run-strips OUT_DIR": "picture_tools_run-strips",
+    "rampline --headless --input-script FILE": "FILE stands for a script; the README's own run",
 }
 
 
