@@ -372,6 +372,12 @@ NOT_RUN = {
     "make tools": "builds", "make bench": "builds and benchmarks", "make fuzz": "builds and fuzzes",
     "make fuzz-minimize": "builds and rewrites the kept corpus",
     "make deps": "installs packages as root",
+    # A recorded session needs a window; the record-and-replay test records one offscreen
+    # and replays it headless.
+    "rampline --record session.txt": "records a window session",
+    "rampline --headless --input-script session.txt --data-dir fresh --dump-state replay.json":
+        "replays a recorded session",
+    "rampline --headless --input-script FILE": "replays a recorded session",
     "tools/screenshots/scene-screenshots OUT_DIR": "picture_tools_scene-screenshots",
     "tools/screenshots/run-strips OUT_DIR": "picture_tools_run-strips",
     "rampline --headless --input-script FILE": "FILE stands for a script; the README's own run",
