@@ -319,6 +319,10 @@ NOT_RUN = {
     "make deps": "installs packages as root",
     "tools/screenshots/scene-screenshots OUT_DIR": "picture_tools_scene-screenshots",
     "tools/screenshots/run-strips OUT_DIR": "picture_tools_run-strips",
+    "rampline --record session.txt": "plays in a window until closed; "
+        "tests/integration/session_record_replay_test.cpp records a window session",
+    "rampline --headless --input-script session.txt --data-dir fresh --dump-state replay.json":
+        "needs a recorded session; session_record_replay_test.cpp replays one and compares the dumps",
 }
 
 
