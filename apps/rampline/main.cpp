@@ -1,9 +1,9 @@
 // rampline: the game, and its automation entry points (see Options.cpp and README).
 #include <chrono>
-#include <optional>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>

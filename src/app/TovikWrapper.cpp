@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cctype>
 #include <ctime>
+#include <limits>
 
 #include "app/Helpers.h"
 #include "app/RemoteParams.h"
@@ -59,6 +60,13 @@ class SdkFacade final : public ITovikFacade {
   std::string RemoteValue(std::string_view key) override { return sdk::FirebaseRemoteConfig::GetValueForKey(key); }
 };
 
+// Stored counters stop at the int maximum instead of wrapping to a negative count, which
+// would keep them below every threshold for good.
+int SaturatingIncrement(int value) { return value == std::numeric_limits<int>::max() ? value : value + 1; }
+
+// 2200-01-01T00:00:00Z in 100 ns units since the Unix epoch.
+constexpr int64_t kLatestStoredTicksSinceEpoch = int64_t{7258118400} * 10'000'000;
+
 }  // namespace
 
 TovikWrapper::TovikWrapper(std::unique_ptr<ITovikFacade> facade)
@@ -83,8 +91,12 @@ std::optional<Clock::time_point> TovikWrapper::DecodeInterstitialTime(std::strin
   if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   const uint64_t binary = static_cast<uint64_t>(value);
   const int64_t ticks = static_cast<int64_t>(binary & kTicksMask);
+  // Only moments from 1970 to 2200 are taken: a stored time outside them cannot be a
+  // reading of this device's clock, and the seconds since it must stay representable.
+  const int64_t sinceEpoch = ticks - kUnixEpochTicks;  // 100 ns units, no overflow: ticks < 2^62
+  if (sinceEpoch < 0 || sinceEpoch > kLatestStoredTicksSinceEpoch) return std::nullopt;
   auto moment = Clock::time_point(std::chrono::duration_cast<Clock::duration>(
-      std::chrono::nanoseconds((ticks - kUnixEpochTicks) * 100)));
+      std::chrono::nanoseconds(sinceEpoch * 100)));
   // An unmarked moment is a local wall-clock reading; marked ones keep UTC ticks.
   if ((binary & kKindMask) == 0) moment -= std::chrono::seconds(LocalOffsetSeconds(moment));
   return moment;
@@ -151,9 +163,10 @@ void TovikWrapper::WatchExceptions() {
   // One watcher per process: it outlives the wrapper that installed it.
   if (exceptionWatchInstalled.exchange(true)) return;
   engine::EngineLog::Subscribe([](const engine::LogEntry& entry) {
-    // The engine's exception lines: errors that the exception policy or a failed
-    // routine wrote with the exception's text.
-    if (entry.level != engine::LogLevel::Error || !entry.message.starts_with("Exception")) return;
+    // The engine's exception lines: those the exception policy or a failed routine
+    // wrote with the exception's text, and the framework's "Exception ..." errors.
+    if (entry.level != engine::LogLevel::Error) return;
+    if (!entry.exception && !entry.message.starts_with("Exception")) return;
     std::string trace = entry.message;
     Talvane::Utility::ThreadUtility::ExecuteOnMainThread([trace = std::move(trace)] {
       if (Tovik::States().started && !Tovik::WasDestroyed()) Tovik::CrashlyticsLogMessage(trace);
@@ -224,7 +237,7 @@ bool TovikWrapper::InterstitialsBlocked() {
 bool TovikWrapper::ShowInterstitial(const std::string& placement) {
   if (InterstitialsBlocked()) return false;
   engine::PreferenceStore& prefs = Prefs();
-  const int counter = prefs.GetInt(TovikSaveKeys::InterstitialPlacementCounter, 0) + 1;
+  const int counter = SaturatingIncrement(prefs.GetInt(TovikSaveKeys::InterstitialPlacementCounter, 0));
   const int firstShown = prefs.GetInt(TovikSaveKeys::FirstIntertitialShown, 0);
   const double elapsed = SecondsSinceLastReset();
   const int t = GetRemoteParameterInt(RemoteParamKeys::INTERSTITIAL_AD_TIME_INTERVAL, 0);
@@ -335,7 +348,7 @@ bool TovikWrapper::ShouldShowRateUs() {
                                  RemoteParamValues::TRUE_VALUE)) {
     return false;
   }
-  const int n = prefs.GetInt(TovikSaveKeys::RateUsCounter, 0) + 1;
+  const int n = SaturatingIncrement(prefs.GetInt(TovikSaveKeys::RateUsCounter, 0));
   const bool wasShown = prefs.GetInt(TovikSaveKeys::RateUsWasShown, 0) > 0;
   const bool due = wasShown ? n >= GetRemoteParameterInt(RemoteParamKeys::RATE_US_POPUP_TIME_INTERVAL, 10)
                             : n >= GetRemoteParameterInt(RemoteParamKeys::RATE_US_POPUP_FIRST_SHOW_LEVEL, 8);

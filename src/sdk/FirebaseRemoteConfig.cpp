@@ -6,6 +6,7 @@
 
 #include "engine/EngineLog.h"
 #include "platform/NativeBridge.h"
+#include "sdk/ParameterReads.h"
 #include "sdk/Tovik.h"
 #include "sdk/TovikNative.h"
 #include "engine/JsonNesting.h"
@@ -20,6 +21,7 @@ engine::Event<> FirebaseRemoteConfig::FirebaseRemoteConfigInitializedFailEvent;
 
 FirebaseRemoteConfig* FirebaseRemoteConfig::instance = nullptr;
 std::shared_ptr<platform::NativeObject> FirebaseRemoteConfig::remoteConfigJava;
+bool FirebaseRemoteConfig::bridgeMissing = false;
 bool FirebaseRemoteConfig::firebaseConfigInitialized = false;
 bool FirebaseRemoteConfig::firebaseConfigReady = false;
 bool FirebaseRemoteConfig::firebaseConfigFetched = false;
@@ -30,22 +32,28 @@ constexpr const char* kLog = "FirebaseRemoteConfig :: ";
 
 bool FirebaseRemoteConfig::IsServicesOnlyDevice() { return TovikNative::IsServicesOnlyDevice(); }
 
-bool FirebaseRemoteConfig::UsesBridge() { return !IsServicesOnlyDevice(); }
+bool FirebaseRemoteConfig::UsesBridge() { return !IsServicesOnlyDevice() && !bridgeMissing; }
 
 FirebaseRemoteConfig* FirebaseRemoteConfig::Instance() { return instance; }
 
 void FirebaseRemoteConfig::ResetForNewEngine() {
   instance = nullptr;
+  ParameterReads::AnswersChanged();
   remoteConfigJava.reset();
+  bridgeMissing = false;
   firebaseConfigInitialized = false;
   firebaseConfigReady = false;
   firebaseConfigFetched = false;
 }
 
-void FirebaseRemoteConfig::OnCreate() { instance = this; }
+void FirebaseRemoteConfig::OnCreate() {
+  instance = this;
+  ParameterReads::AnswersChanged();
+}
 
 void FirebaseRemoteConfig::OnDestroy() {
   if (instance == this) instance = nullptr;
+  ParameterReads::AnswersChanged();
 }
 
 void FirebaseRemoteConfig::Initialize() {
@@ -61,7 +69,12 @@ void FirebaseRemoteConfig::InitializeBridge(int minimumFetchIntervalSeconds) {
     remoteConfigJava = platform::AsObject(platform::NativeClasses::CallStatic(kBridgeClass, "getInstance"));
   }
   if (!remoteConfigJava) {
+    // No bridge will ever answer a fetch: this run has no remote values, and whoever waits
+    // for the first fetch (the ad start) is told it failed rather than waiting for good.
     engine::EngineLog::Warning(std::string(kLog) + "no native remote configuration");
+    bridgeMissing = true;
+    firebaseConfigFetched = true;
+    FirebaseRemoteConfigFetchedFailEvent();
     return;
   }
   remoteConfigJava->Call("initialize", {static_cast<std::int64_t>(minimumFetchIntervalSeconds)});
@@ -145,6 +158,7 @@ bool FirebaseRemoteConfig::CopyEntries() {
     values[entry->GetStringField("key")] = entry->GetStringField("value");
   }
   remoteConfigs_ = std::move(values);
+    ParameterReads::AnswersChanged();
   return true;
 }
 
@@ -166,6 +180,7 @@ void FirebaseRemoteConfig::ConfigJsonReceiver(const std::string& json) {
       values[it.key()] = it->is_string() ? it->get<std::string>() : it->dump();
     }
     remoteConfigs_ = std::move(values);
+    ParameterReads::AnswersChanged();
   }
   Fetched(FirebaseRemoteConfigFetchedSuccessfulEvent);
 }

@@ -123,8 +123,8 @@ TEST(PlimoConnector, AnswerConvertsEnabledUnitsAndWarnsAboutEmptyOnes) {
   auto queue = world.controllers[AdUnit::Banner]->GetQueue("default");
   ASSERT_TRUE(queue);
   EXPECT_EQ(queue->Size(), 1u);
-  // The request went to the service address with its path replaced.
-  EXPECT_EQ(world.log.Count("Querying " + world.server.url() + "/api/queue on attempt 1 of 3"), 1)
+  // The request went to the service address with its path replaced and its query kept.
+  EXPECT_EQ(world.log.Count("Querying " + world.server.url() + "/api/queue?x=1 on attempt 1 of 3"), 1)
       << world.log.All();
 }
 
@@ -307,6 +307,18 @@ TEST(PlimoImpression, DisplayEventOnlyForAdsWithoutTheirOwnAddress) {
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[1].at("body").at("tracking_idfa"), DefaultIdfa);
   EXPECT_EQ(events[1].at("body").at("placement_name"), "interstitial");
+  // What the queue answer left out goes to the server as null, not as empty text.
+  DisplayedAdInfo bare = info;
+  bare.promotedMediaType.clear();
+  bare.clickTrackingUrl.clear();
+  sent = false;
+  target.ExecuteImpression(AdUnit::EmbeddedSquare, bare, [&](bool) { sent = true; });
+  ASSERT_TRUE(PumpUntil([&] { return sent; }));
+  events = world.server.Requests("/api/event");
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_TRUE(events[2].at("body").at("promoted_app_type").is_null()) << events[2].dump();
+  EXPECT_TRUE(events[2].at("body").at("url").is_null()) << events[2].dump();
+  EXPECT_EQ(events[2].at("body").at("promoted_app_id"), "com.v.one");
   target.Deinitialize();
 }
 

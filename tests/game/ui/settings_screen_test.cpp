@@ -261,7 +261,9 @@ TEST_F(LanguageScreenTest, RightToLeftLanguagesMirrorTheRows) {
     const bool rtl = std::string(language) != "English";
     for (const Row& r : rows) {
       EXPECT_EQ(centreX(r.first) > centreX(r.second), rtl) << r.first;
-      if (!rtl) EXPECT_NEAR(centreX(r.first), english[r.first], 0.01f) << r.first;
+      if (!rtl) {
+        EXPECT_NEAR(centreX(r.first), english[r.first], 0.01f) << r.first;
+      }
     }
     EXPECT_EQ(alignment("Settings/Sound/Label"),
               rtl ? engine::ui::TextAnchor::MiddleRight : engine::ui::TextAnchor::MiddleLeft);
