@@ -145,9 +145,10 @@ TEST(SessionRecordReplay, AReplayedWindowSessionEndsInTheSameState) {
   }
 
   const fs::path replayDump = dir.path() / "replay.json";
-  const std::string command = "'" + std::string(RAMPLINE_BINARY_DIR) + "/apps/rampline/rampline' --headless" +
-                              " --data-dir '" + (dir.path() / "replay").string() + "' --input-script '" +
-                              recording.string() + "' --dump-state '" + replayDump.string() + "' 2>/dev/null";
+  const std::string command =
+      "'" + std::string(RAMPLINE_BINARY_DIR) + "/apps/rampline/rampline' --headless" +
+      " --data-dir '" + (dir.path() / "replay").string() + "' --input-script '" +
+      recording.string() + "' --dump-state '" + replayDump.string() + "' 2>/dev/null";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
   const nlohmann::json replayed = nlohmann::json::parse(ReadText(replayDump));

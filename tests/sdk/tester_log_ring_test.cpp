@@ -21,7 +21,8 @@ TEST(TesterLogRing, CategoryComesFromTheLinesPrefix) {
       {"[] empty brackets", "game"},
       {":: nothing before", "game"},
   };
-  for (const auto& [line, category] : cases) EXPECT_EQ(TesterLogRing::CategoryOf(line), category) << line;
+  for (const auto& [line, category] : cases)
+    EXPECT_EQ(TesterLogRing::CategoryOf(line), category) << line;
 }
 
 TEST(TesterLogRing, FiltersByLevelAndCategoryAndKeepsTheNewest) {
@@ -44,7 +45,8 @@ TEST(TesterLogRing, FiltersByLevelAndCategoryAndKeepsTheNewest) {
   EXPECT_EQ(count(engine::LogLevel::Warning, "Tovik"), 1);
 
   engine::EngineLog::SetEchoInfo(false);
-  for (size_t i = 0; i < TesterLogRing::kCapacity; ++i) engine::EngineLog::Info("filler " + std::to_string(i));
+  for (size_t i = 0; i < TesterLogRing::kCapacity; ++i)
+    engine::EngineLog::Info("filler " + std::to_string(i));
   engine::EngineLog::SetEchoInfo(true);
   EXPECT_EQ(count(engine::LogLevel::Info, ""), 0) << "the oldest lines make room";
   const auto all = TesterLogRing::Lines(engine::LogLevel::Info, "");
