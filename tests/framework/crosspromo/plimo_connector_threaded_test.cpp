@@ -225,8 +225,12 @@ TEST(PlimoConnector, AnswersAreBoundedInSizeAndEntriesPerUnit) {
   world.server.WriteQueue(huge);
   world.Start();
   ASSERT_TRUE(world.WaitForQueueRequests(3));
-  Pump(std::chrono::milliseconds(300));
-  EXPECT_EQ(world.log.Count("[plimo] Could not fetch queue data after 3 failed attempts."), 1);
+  // The third 4 MiB answer may still be on its way when the request is seen: wait for its end.
+  EXPECT_TRUE(PumpUntil([&] {
+    return world.log.Count("[plimo] Could not fetch queue data after 3 failed attempts.") == 1;
+  })) << world.log.All();
+  Pump(std::chrono::milliseconds(100));
+  EXPECT_EQ(world.server.Requests("/api/queue").size(), 3u);
   for (const auto& [unit, controller] : world.controllers) {
     EXPECT_FALSE(controller->IsAvailable()) << static_cast<int>(unit);
   }

@@ -119,8 +119,9 @@ TEST_F(LevelUiFit, EveryKeyInEveryLanguageFitsItsBox) {
         EXPECT_LE(layout.width, frame.rect.width + 0.5f) << "too wide: " << where;
         EXPECT_LE(layout.height, frame.rect.height + 0.5f) << "too tall: " << where;
         EXPECT_GE(text->FitScale(), kFloor - 0.005f) << "shrunk below its floor: " << where;
-        if (text->bestFit)
+        if (text->bestFit) {
           EXPECT_GE(text->bestFitMinSize, text->fontSize * kFloor - 0.51f) << where;
+        }
         const float pixelsPerUnit = glm::length(engine::Vec3(frame.toScreen[0]));
         EXPECT_GE(text->fontSize * text->FitScale() * pixelsPerUnit, kReadablePixels)
             << "too small to read: " << where;
