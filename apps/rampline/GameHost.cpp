@@ -9,6 +9,7 @@
 #include "StopSignals.h"
 #include "engine/EngineLog.h"
 #include "engine/PreferenceStore.h"
+#include "engine/render/Renderer.h"
 
 namespace rampline::cli {
 
@@ -48,6 +49,11 @@ bool GameHost::Boot(std::vector<InputEvent> script) {
                                                        : Presentation::Offscreen;
   // Where nothing is drawn, advert videos last their duration undecoded.
   DecodeVideos(InstallSystems(e, wanted, settings_.width, settings_.height) != Presentation::Null);
+  if (settings_.quality >= 0) {
+    if (auto* renderer = engine::render::Renderer::Of(e)) {
+      renderer->SetQualityLevel(static_cast<std::size_t>(settings_.quality));
+    }
+  }
   InstallDisplayCutout(e, settings_.dataDir);
   InstallPlatformStandins(e, settings_.dataDir.string(), settings_.headless,
                           settings_.remoteConfig.string());

@@ -31,6 +31,7 @@ struct HostSettings {
   // The screen in pixels: a phone's portrait screen unless --window says otherwise.
   int width = 540;
   int height = 960;
+  int quality = -1;  // a fixed picture quality level; -1: adapted in a window
 };
 
 inline constexpr const char* kBootScene = "Boot";

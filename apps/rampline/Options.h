@@ -30,6 +30,9 @@ struct Options {
   // a phone's portrait screen by default.
   int width = 540;
   int height = 960;
+  // --quality LEVEL: the picture's quality level fixed (0 full to 3); empty: a window
+  // adapts it to the frame budget, other pictures are at full quality.
+  std::optional<int> quality;
   // --log-level LEVEL and --log-filter CATEGORY[=LEVEL],...: what the log on stderr keeps.
   Talvane::FilteredLogger::LogSelection log;
   // `rampline prefs ...`: the words after "prefs".

@@ -127,6 +127,7 @@ int main(int argc, char** argv) {
   host.screenshotEvery = options.screenshotEvery;
   host.screenshotDir = options.screenshotDir;
   host.width = options.width;
+  host.quality = options.quality.value_or(-1);
   host.height = options.height;
   if (!options.headless && !HasDisplay()) {
     std::cerr << "rampline: no display found; running headless\n";
