@@ -63,7 +63,9 @@ constexpr int kLinesPerFrame = 10;
 
 void BM_EventLine(benchmark::State& state) {
   rampline::testing::UniqueTempDir dir("rampline-bench-events");
-  rampline::platform::StandinSettings::Set({dir.path()}, nlohmann::json::object());
+  rampline::platform::StandinOptions options;
+  options.dataDir = dir.path();
+  rampline::platform::StandinSettings::Set(options, nlohmann::json::object());
   rampline::platform::AnalyticsStandin::Install();
   int lines = 0;
   for (auto _ : state) {

@@ -1,5 +1,7 @@
 #include "sdk/FirebaseRemoteConfig.h"
 
+#include "sdk/ParameterOverrides.h"
+
 #include <nlohmann/json.hpp>
 
 #include "engine/EngineLog.h"
@@ -19,6 +21,7 @@ engine::Event<> FirebaseRemoteConfig::FirebaseRemoteConfigInitializedFailEvent;
 
 FirebaseRemoteConfig* FirebaseRemoteConfig::instance = nullptr;
 std::shared_ptr<platform::NativeObject> FirebaseRemoteConfig::remoteConfigJava;
+bool FirebaseRemoteConfig::bridgeMissing = false;
 bool FirebaseRemoteConfig::firebaseConfigInitialized = false;
 bool FirebaseRemoteConfig::firebaseConfigReady = false;
 bool FirebaseRemoteConfig::firebaseConfigFetched = false;
@@ -29,7 +32,7 @@ constexpr const char* kLog = "FirebaseRemoteConfig :: ";
 
 bool FirebaseRemoteConfig::IsServicesOnlyDevice() { return TovikNative::IsServicesOnlyDevice(); }
 
-bool FirebaseRemoteConfig::UsesBridge() { return !IsServicesOnlyDevice(); }
+bool FirebaseRemoteConfig::UsesBridge() { return !IsServicesOnlyDevice() && !bridgeMissing; }
 
 FirebaseRemoteConfig* FirebaseRemoteConfig::Instance() { return instance; }
 
@@ -37,6 +40,7 @@ void FirebaseRemoteConfig::ResetForNewEngine() {
   instance = nullptr;
   ParameterReads::AnswersChanged();
   remoteConfigJava.reset();
+  bridgeMissing = false;
   firebaseConfigInitialized = false;
   firebaseConfigReady = false;
   firebaseConfigFetched = false;
@@ -65,7 +69,12 @@ void FirebaseRemoteConfig::InitializeBridge(int minimumFetchIntervalSeconds) {
     remoteConfigJava = platform::AsObject(platform::NativeClasses::CallStatic(kBridgeClass, "getInstance"));
   }
   if (!remoteConfigJava) {
+    // No bridge will ever answer a fetch: this run has no remote values, and whoever waits
+    // for the first fetch (the ad start) is told it failed rather than waiting for good.
     engine::EngineLog::Warning(std::string(kLog) + "no native remote configuration");
+    bridgeMissing = true;
+    firebaseConfigFetched = true;
+    FirebaseRemoteConfigFetchedFailEvent();
     return;
   }
   remoteConfigJava->Call("initialize", {static_cast<std::int64_t>(minimumFetchIntervalSeconds)});
@@ -77,18 +86,22 @@ void FirebaseRemoteConfig::FetchFirebaseRemoteConfig() {
 }
 
 std::string FirebaseRemoteConfig::GetValueForKey(std::string_view key) {
+  // A tester's override for this run (the QA panel) stands in for the fetched value.
+  if (auto overridden = ParameterOverrides::Find(key)) return std::string(*overridden);
   if (!instance) return {};
   auto it = instance->remoteConfigs_.find(key);
   return it == instance->remoteConfigs_.end() ? std::string() : it->second;
 }
 
 std::string_view FirebaseRemoteConfig::ValueView(std::string_view key) {
+  if (auto overridden = ParameterOverrides::Find(key)) return *overridden;
   if (!instance) return {};
   auto it = instance->remoteConfigs_.find(key);
   return it == instance->remoteConfigs_.end() ? std::string_view() : std::string_view(it->second);
 }
 
 bool FirebaseRemoteConfig::HasKey(std::string_view key) {
+  if (ParameterOverrides::Find(key)) return true;
   return instance && instance->remoteConfigs_.find(key) != instance->remoteConfigs_.end();
 }
 

@@ -18,10 +18,13 @@
 #include "sdk/ConversionValueReporter.h"
 #include "sdk/FirebaseBinding.h"
 #include "sdk/FirebaseCrashlyticsService.h"
+#include "sdk/FirebaseMessagingService.h"
+#include "sdk/NumberText.h"
 #include "sdk/FirebaseManager.h"
 #include "sdk/DeviceRegionMechanism.h"
 #include "sdk/FirebaseRemoteConfig.h"
 #include "sdk/ParameterReads.h"
+#include "sdk/ParameterOverrides.h"
 #include "sdk/TesterGUI.h"
 #include "sdk/WhitelistMechanism.h"
 
@@ -61,15 +64,13 @@ std::string Upper(std::string text) {
   return text;
 }
 
-// A float of the local configuration; `fallback` when absent or unparsable.
+// A float of the local configuration, read as every remote and local number is (finite
+// decimal text only: no "inf", no hexadecimal); `fallback` when absent or unparsable.
+// `present` says whether the key is in the list at all, an empty value included.
 float LocalFloat(std::string_view key, float fallback, bool* present = nullptr) {
   const std::string text = Tovik::GetLocalParameter(key);
-  if (present) *present = !text.empty();
-  if (text.empty()) return fallback;
-  char* end = nullptr;
-  const float value = std::strtof(text.c_str(), &end);
-  if (end == text.c_str() || *end != '\0') return fallback;
-  return value;
+  if (present) *present = Tovik::HasLocalParameter(key);
+  return TryParseFloat(text).value_or(fallback);
 }
 
 ConsentStatus StatusOf(ConsentType type) {
@@ -124,29 +125,30 @@ void Tovik::ResetForNewEngine() {
   ParameterReads::AnswersChanged();
   initializationComplete = false;
   FirebaseRemoteConfig::ResetForNewEngine();
+  ParameterOverrides::ClearAll();
   platform::SocialSdk::Reset();
 }
 
 void Tovik::StartUp() {
   subscriptions_ = std::make_unique<Subscriptions>();
-  // 3. The local configuration.
+  // The local configuration.
   const std::filesystem::path list =
       engine().assets().root() / LocalConfiguration::kResourcePath;
   configuration = LocalConfiguration::Load(list.string());
   ParameterReads::AnswersChanged();
-  // 4. The conversion-value reporter.
+  // The conversion-value reporter.
   conversionValueReporter = ConversionValueReporter::Create(GetLocalParameter("TOVIK_MidCore"));
-  // 5. The interstitial and rewarded mechanisms.
+  // The interstitial and rewarded mechanisms.
   CreateAdMechanisms();
-  // 6. Analytics and its app-instance id.
+  // Analytics and its app-instance id.
   AddChild<FirebaseManager>(FirebaseManager::kObjectName);
   FirebaseBinding::RequestAppInstanceId();
-  // 7. The first-run flag.
+  // The first-run flag.
   if (engine().prefs().GetInt(kFirstSessionKey, 1) == 1) {
     isFirstSession = true;
     engine().prefs().SetInt(kFirstSessionKey, 0);
   }
-  // 8. Consent: start-up cannot go on without the consent service.
+  // Consent: start-up cannot go on without the consent service.
   auto consent = consentService();
   if (!consent) {
     engine::EngineLog::Error(std::string(kLog) +
@@ -160,9 +162,8 @@ void Tovik::StartUp() {
   whitelistMechanism = AddChild<WhitelistMechanism>(WhitelistMechanism::kObjectName);
   deviceRegionMechanism = AddChild<DeviceRegionMechanism>(DeviceRegionMechanism::kObjectName);
   analyticsTracker = AddChild<AnalyticsTracker>(AnalyticsTracker::kObjectName);
-  // 11.
   CheckAndInitProviders();
-  // 12. A framework restart brings a new consent service.
+  // A framework restart brings a new consent service.
   subscriptions_->coreInitialized = Talvane::Core::InitializationSucceeded.Subscribe([this] {
     Unsubscribe();
     if (auto service = consentService()) {
@@ -173,7 +174,6 @@ void Tovik::StartUp() {
   });
   subscriptions_->coreWillDeinitialize =
       Talvane::Core::WillDeinitialize.Subscribe([this] { Unsubscribe(); });
-  // 13.
   WatchForTesterGui();
 }
 
@@ -216,20 +216,19 @@ bool Tovik::AdvertisingIdentifierReady() const {
 void Tovik::CheckAndInitProviders() {
   if (!consentService()) return;
   const ConsentStatus analytics = StatusOf(ConsentType::Analytics);
-  // 1. Attribution.
+  // Attribution.
   if (analytics != ConsentStatus::Unknown && !appsFlyer && AdvertisingIdentifierReady()) {
     StartAttribution();
   }
-  // 2. The banner mechanism.
+  // The banner mechanism.
   EnsureBannerMechanism();
-  // 3. Analytics consent and remote configuration.
+  // Analytics consent and remote configuration.
   if (!fConsent && analytics != ConsentStatus::Unknown) ApplyAnalyticsConsent();
-  // 4. The ad provider.
+  // The ad provider.
   if (!adsInitialized && appsFlyer && AdvertisingIdentifierReady()) LaunchAdsWhenReady();
   // 5, 6. The social SDK.
   StartSocialSdk();
   ApplySocialSdkOptions();
-  // 7.
   if (analyticsTracker) analyticsTracker->TrackNoTablet();
 }
 
@@ -338,18 +337,14 @@ engine::Routine Tovik::AdStartRoutine() {
 }
 
 void Tovik::InitAds() {
-  // 1.
   if (AppsFlyerProvider* source = subscriptions_->conversionSource.get()) {
     source->ReceivedConversionData.Unsubscribe(subscriptions_->conversion);
     subscriptions_->conversionSource.reset();
   }
-  // 2.
   if (!consentService() || initializationComplete) return;
   initializationComplete = true;
   InitializationStartEvent();
-  // 3.
   const bool manual = GetLocalParameter("manual_interstitial_caching") == "TRUE";
-  // 4 to 9.
   CreateProvider(manual);
 }
 
@@ -430,6 +425,10 @@ std::string Tovik::GetLocalParameter(std::string_view key) {
   return std::string(value);
 }
 
+bool Tovik::HasLocalParameter(std::string_view key) {
+  return !wasDestroyed && instance && instance->configuration && instance->configuration->Contains(key);
+}
+
 std::string Tovik::GetRemoteParameter(std::string_view key) {
   const std::string_view value = FirebaseRemoteConfig::ValueView(key);
   ForgetCachedParameter(key);
@@ -440,6 +439,11 @@ std::string Tovik::GetRemoteParameter(std::string_view key) {
 std::string Tovik::GetParameter(std::string_view key) {
   auto& answers = tParameterCache.Current();
   if (auto it = answers.find(key); it != answers.end()) return it->second;
+  // A tester's override for this run answers first (the QA panel).
+  if (std::optional<std::string_view> overridden = ParameterOverrides::Find(key)) {
+    ParameterReads::Note(key, *overridden, "override");
+    return answers.emplace(std::string(key), std::string(*overridden)).first->second;
+  }
   std::string_view value = FirebaseRemoteConfig::ValueView(key);
   std::string_view origin = "remote";
   if (value.empty() && instance && !wasDestroyed) {
@@ -474,9 +478,7 @@ void Tovik::TrackNoRewardedVideo(const std::string& placement) {
 }
 
 namespace {
-std::shared_ptr<IFirebaseCrashlyticsService> Crashlytics() {
-  return Talvane::Core::GetService<IFirebaseCrashlyticsService>();
-}
+std::shared_ptr<IFirebaseCrashlyticsService> Crashlytics() { return Tovik::FirebaseCrashlytics(); }
 }  // namespace
 
 void Tovik::CrashlyticsSetCustomKey(const std::string& key, const std::string& value) {
@@ -508,6 +510,14 @@ void Tovik::SetCrashlyticsCollectionEnabled(bool enabled) {
 
 std::shared_ptr<Talvane::Consent::IConsentService> Tovik::consentService() {
   return Talvane::Core::GetService<Talvane::Consent::IConsentService>();
+}
+
+std::shared_ptr<IFirebaseCrashlyticsService> Tovik::FirebaseCrashlytics() {
+  return Talvane::Core::GetService<IFirebaseCrashlyticsService>();
+}
+
+std::shared_ptr<IFirebaseMessagingService> Tovik::FirebaseMessaging() {
+  return Talvane::Core::GetService<IFirebaseMessagingService>();
 }
 
 engine::Routine Tovik::ShowConsent() {

@@ -14,7 +14,6 @@
 #include "platform/StandinSettings.h"
 #include "platform/UrlOpener.h"
 #include "privacy/ConsentStatusController.h"
-#include "privacy/DataServiceConsentStatusData.h"
 #include "privacy/PreferencesConsentStatusData.h"
 #include "privacy/PrivacyPolicyView.h"
 #include "privacy/SystemLocaleProvider.h"
@@ -204,8 +203,9 @@ TEST(ConsentStorage, SaveReportsTheStoreAndTheDataServiceClassFails) {
   EXPECT_EQ(errors.lines.size(), 1u);
 
   Talvane::Consent::RegisterPrivacyTypes();
+  // Statuses in the framework data service: this build has none, so the class is refused.
   Talvane::Consent::ConsentStatusController controller("Talvane.Consent.DataServiceConsentStatusData");
-  EXPECT_TRUE(errors.Has(Talvane::Consent::DataServiceConsentStatusData::kNoDataService));
+  EXPECT_TRUE(errors.Has(Talvane::Consent::ConsentStatusController::kNoDataService));
   EXPECT_TRUE(errors.Has("could not create instance of 'Talvane.Consent.DataServiceConsentStatusData'"));
   EXPECT_FALSE(controller.HasStorage());
 }

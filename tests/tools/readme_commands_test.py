@@ -7,7 +7,8 @@ program as built (`rampline` and `build/release/...` stand for the build tree's
 programs, `tools/...` for the source tree's, given the build tree's program), in a
 folder of its own and with a fresh data folder, and its exit status and output are checked; or it is named with the reason
 it is not run here. A command the README gains without an entry here fails the test, so
-the README's examples are the ones tested. The input-script examples run too, and every
+the README's examples are the ones tested (those that run for minutes of simulated time
+are given a smaller frame or stage count). The input-script examples run too, and every
 program and tool answers --help and refuses an unknown option.
 
     readme_commands_test.py --rampline PATH --build-dir DIR [--source-dir DIR] commands|pictures
@@ -24,7 +25,7 @@ import tempfile
 import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from pictures import not_flat  # noqa: E402
+from pictures import not_flat, rendering_env  # noqa: E402
 
 SCENES = ["Miasteczko-przyciete", "CityStreet-Vertical", "OceanRCJ", "CyberpunkCity",
           "OceanScene", "CityStreet"]
@@ -56,7 +57,8 @@ class World:
         first = words[0]
         if first == "rampline":
             words[0] = self.rampline
-            words += ["--data-dir", data]
+            if "--data-dir" not in words:
+                words += ["--data-dir", data]
         elif first.startswith("build/release/"):
             words[0] = os.path.join(self.build, first[len("build/release/"):])
             if first.endswith("/rampline"):
@@ -66,18 +68,20 @@ class World:
             # The tools look for the program `make run` builds; this one is the test's.
             if first in ("tools/balance-report", "tools/camera-view/camera-view-report"):
                 words += ["--rampline", self.rampline]
-        return words
+        return words + SHORTER.get(command, [])
 
-    def run(self, argv, cwd, timeout=300):
+    def run(self, argv, cwd, timeout=300, renders=False):
+        env = headless_env(rendering_env() if renders else os.environ)
         return subprocess.run(argv, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                              text=True, timeout=timeout, env=headless_env())
+                              text=True, timeout=timeout, env=env)
 
     def fail(self, command, text):
         self.problems.append("`%s`: %s" % (command, text))
 
 
-def headless_env():
-    return {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+def headless_env(env):
+    """`env` without a display: pictures are rendered offscreen, no window opens."""
+    return {k: v for k, v in env.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
 
 
 def read_json(path):
@@ -116,11 +120,11 @@ def check_every(world, command, result, work, data):
     if result.returncode != 0:
         return "exit %d: %s" % (result.returncode, result.stderr[-300:])
     names = sorted(os.listdir(os.path.join(work, "frames")))
-    expected = ["frame-%06d.png" % f for f in range(60, 1801, 60)]
+    expected = ["frame-%06d.png" % f for f in range(60, 1201, 60)]
     if names != expected:
-        return "wrote %s, not frame-000060.png to frame-001800.png" % names
-    # The bot's attempt, after the start (README: about 680 frames from a fresh folder).
-    problems = [not_flat(os.path.join(work, "frames", n)) for n in names[-10:]]
+        return "wrote %s, not frame-000060.png to frame-001200.png" % names
+    # The loading screen, then the game: never a black frame.
+    problems = [not_flat(os.path.join(work, "frames", n)) for n in names]
     return "; ".join(p for p in problems if p)
 
 
@@ -148,7 +152,7 @@ def check_bot(world, command, result, work, data):
 
 def first_menu_scene(world, data, work):
     dump = os.path.join(work, "after.json")
-    world.run([world.rampline, "--headless", "--frames", "900", "--data-dir", data,
+    world.run([world.rampline, "--headless", "--frames", "300", "--data-dir", data,
                "--dump-state", dump], work)
     return read_json(dump)
 
@@ -198,8 +202,8 @@ def check_balance(world, command, result, work, data):
         return "exit %d: %s" % (result.returncode, result.stderr[-300:])
     if "# Campaign:" not in result.stdout or "# Upgrade sweep" not in result.stdout:
         return "no campaign and sweep: %s" % result.stdout[:300]
-    if len(re.findall(r"^stage +\d+ \((normal|bonus)\)", result.stdout, re.M)) != 24:
-        return "the campaign does not cover 24 stages"
+    if len(re.findall(r"^stage +\d+ \((normal|bonus)\)", result.stdout, re.M)) != 4:
+        return "the campaign does not cover the 4 stages asked for"
     return ""
 
 
@@ -283,20 +287,67 @@ def check_impression_server(world, command, result, work, data):
     return problem
 
 
+# Commands that run for minutes of simulated time are run shorter here.
+SHORTER = {
+    "rampline --headless --autoplay": ["--frames", "4000"],
+    "tools/balance-report": ["--stages", "4"],
+    "tools/camera-view/camera-view-report": ["--frames", "1500"],
+}
+
+def record_in_window(world, command, work, data):
+    """`command` (a --record run) in a window on a virtual display, ended after 240 frames,
+    dumping the window's state to window.json."""
+    argv = ["xvfb-run", "-a"] + world.argv(command, data) + [
+        "--frames", "240", "--dump-state", os.path.join(work, "window.json")]
+    return subprocess.run(argv, cwd=work, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          text=True, timeout=300, env=rendering_env())
+
+
+def check_record(world, command, result, work, data):
+    result = record_in_window(world, command, work, data)
+    if result.returncode != 0:
+        return "exit %d: %s" % (result.returncode, result.stderr[-300:])
+    with open(os.path.join(work, "session.txt"), encoding="utf-8") as f:
+        session = f.read()
+    if "#@ seed" not in session or "#@ frames 240" not in session:
+        return "session.txt has no header or length: %r" % session[:200]
+    return ""
+
+
+def check_replay(world, command, result, work, data):
+    # The session replayed is one recorded in a window from a fresh folder.
+    recorded = record_in_window(world, "rampline --record session.txt", work,
+                                os.path.join(work, "recorded"))
+    if recorded.returncode != 0:
+        return "recording failed (%d): %s" % (recorded.returncode, recorded.stderr[-300:])
+    result = world.run(world.argv(command, data), work)
+    if result.returncode != 0:
+        return "exit %d: %s" % (result.returncode, result.stderr[-300:])
+    window, replay = (read_json(os.path.join(work, n)) for n in ("window.json", "replay.json"))
+    for key in ("scene", "frame", "ui"):
+        if window[key] != replay[key]:
+            return "the replay's %s differs: %s, the window's %s" % (key, str(replay[key])[:120],
+                                                                    str(window[key])[:120])
+    if window["level"].get("phase") != replay["level"].get("phase"):
+        return "the replay ends in phase %s, the window in %s" % (
+            replay["level"].get("phase"), window["level"].get("phase"))
+    return ""
+
+
 # Checks that run the command themselves get no result (None) from the caller.
 RUN_BY_CHECK = {check_prefs_list, check_courses, check_creatives, check_promo_server,
-                check_impression_server}
+                check_impression_server, check_record, check_replay}
 
 COMMANDS = {
-    "rampline --headless --frames 900 --dump-state state.json": ("commands", check_dump),
-    "rampline --frames 900 --screenshot shot.png": ("pictures", check_shot),
-    "rampline --autoplay --frames 1800 --screenshot-every 60 frames": ("pictures", check_every),
+    "rampline --headless --frames 300 --dump-state state.json": ("commands", check_dump),
+    "rampline --frames 300 --screenshot shot.png": ("pictures", check_shot),
+    "rampline --autoplay --frames 1200 --screenshot-every 60 frames": ("pictures", check_every),
     "rampline prefs list": ("commands", check_prefs_list),
     "rampline --headless --autoplay": ("commands", check_bot),
     "rampline prefs set StageId int 4": ("commands", check_stage),
     "rampline prefs get Cash": ("commands", check_get_cash),
     "rampline prefs set Language string Arabic": ("commands", check_language),
-    "rampline --headless --frames 900 --log-level error --log-filter Talvane.Localization":
+    "rampline --headless --frames 300 --log-level error --log-filter Talvane.Localization":
         ("commands", check_log),
     "tools/balance-report": ("commands", check_balance),
     "tools/balance-report --sweep-only --scene CityStreet-Vertical --plot balance.svg":
@@ -308,6 +359,9 @@ COMMANDS = {
         ("commands", check_promo_server),
     "build/release/tools/impression-server/impression-server --log req.jsonl":
         ("commands", check_impression_server),
+    "rampline --record session.txt": ("pictures", check_record),
+    "rampline --headless --input-script session.txt --data-dir fresh --dump-state replay.json":
+        ("pictures", check_replay),
 }
 # Names of programs, not commands: each answers --help (below).
 NAMES = {"rampline", "build/release/apps/rampline/rampline",
@@ -316,9 +370,17 @@ NAMES = {"rampline", "build/release/apps/rampline/rampline",
 NOT_RUN = {
     "make run": "plays until closed", "make test": "the whole suite, CI's own entry point",
     "make tools": "builds", "make bench": "builds and benchmarks", "make fuzz": "builds and fuzzes",
+    "make fuzz-minimize": "builds and rewrites the kept corpus",
     "make deps": "installs packages as root",
+    # A recorded session needs a window; the record-and-replay test records one offscreen
+    # and replays it headless.
+    "rampline --record session.txt": "records a window session",
+    "rampline --headless --input-script session.txt --data-dir fresh --dump-state replay.json":
+        "replays a recorded session",
+    "rampline --headless --input-script FILE": "replays a recorded session",
     "tools/screenshots/scene-screenshots OUT_DIR": "picture_tools_scene-screenshots",
     "tools/screenshots/run-strips OUT_DIR": "picture_tools_run-strips",
+    "rampline --headless --input-script FILE": "FILE stands for a script; the README's own run",
 }
 
 
@@ -403,12 +465,12 @@ def check_help(world):
         "tools/impression-server/impression-server")]
     programs += [[os.path.join(world.source, p)] for p in (
         "tools/balance-report", "tools/camera-view/camera-view-report",
-        "tools/screenshots/scene-screenshots", "tools/screenshots/run-strips")]
+        "tools/screenshots/scene-screenshots", "tools/screenshots/run-strips", "tools/soak")]
     programs += [[sys.executable, os.path.join(world.source, p)] for p in (
         "tools/course-content/make_courses.py", "tools/ui-content/make_level_ui.py",
         "tools/ui-content/make_ui_sprites.py", "tools/gen-sounds/gen_sounds.py",
         "tools/localization/translations.py", "tools/render/make_demo_textures.py",
-        "tools/screenshots/shrink_png.py")]
+        "tools/screenshots/shrink_png.py", "tools/fonts/make_cjk_bold.py")]
     for program in programs:
         name = " ".join(os.path.basename(p) for p in program if p != sys.executable)
         work, data = world.folder()
@@ -452,7 +514,7 @@ def check_start_figures(world, text):
     _, fresh = world.folder()
     os.makedirs(fresh)
     _, returning = world.folder()
-    world.run([world.rampline, "--headless", "--frames", "900", "--data-dir", returning],
+    world.run([world.rampline, "--headless", "--frames", "300", "--data-dir", returning],
               world.scratch)
     for said, data, who in ((figures[0], fresh, "fresh"), (figures[1], returning, "returning")):
         measured = menu_frame(data)
@@ -483,7 +545,8 @@ def main():
             if group != args.group:
                 continue
             work, data = world.folder()
-            result = None if check in RUN_BY_CHECK else world.run(world.argv(command, data), work)
+            result = None if check in RUN_BY_CHECK else world.run(
+                world.argv(command, data), work, renders=group == "pictures")
             problem = check(world, command, result, work, data)
             print("%s `%s`" % ("FAIL" if problem else "ok  ", command))
             if problem:

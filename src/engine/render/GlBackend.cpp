@@ -1,6 +1,7 @@
 #include "engine/render/GlBackend.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <glm/gtc/matrix_inverse.hpp>
@@ -419,9 +420,7 @@ void GlBackend::SweepCaches() {
 
 int GlBackend::FogModeOf(const RenderSettings& settings) {
   if (!settings.fog) return 0;
-  return settings.fogMode == FogMode::Linear        ? 1
-         : settings.fogMode == FogMode::Exponential ? 2
-                                                    : 3;
+  return settings.fogMode == FogMode::Linear ? 1 : settings.fogMode == FogMode::Exponential ? 2 : 3;
 }
 
 void GlBackend::SetFogUniforms(Program& p, const RenderSettings& settings, const Vec3& eye) {
@@ -485,7 +484,10 @@ void GlBackend::DrawFrame(Engine& engine, const RenderSettings& settings) {
 
   glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
   glViewport(0, 0, width, height);
+  const auto uiStart = std::chrono::steady_clock::now();
   DrawUi(engine, width, height);
+  stats_.uiMilliseconds =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - uiStart).count();
 
   if (surface_->hasDefaultFramebuffer()) {
     int dw = 0, dh = 0;
@@ -607,8 +609,8 @@ void GlBackend::DrawCamera(Camera& camera, const FrameScene& frame, const Render
     const float distance = glm::distance(Vec3(item.model[3]), eye);
     // Wholly outside the shadow map's volume every lookup would read "lit": the
     // shader is spared them.
-    const bool receives = shadows && item.renderer->receiveShadows &&
-                          shadowVolume.MayContain(bounds, item.model);
+    const bool receives =
+        shadows && item.renderer->receiveShadows && shadowVolume.MayContain(bounds, item.model);
     for (size_t i = 0; i < item.mesh->subMeshes.size(); ++i) {
       (item.materials[i]->transparent ? transparent_ : opaque_)
           .push_back({&item, i, distance, receives});
@@ -631,8 +633,9 @@ void GlBackend::DrawCamera(Camera& camera, const FrameScene& frame, const Render
     meshState_.texture = ~GLuint{0};
   }
   if (!transparent_.empty()) {
-    std::stable_sort(transparent_.begin(), transparent_.end(),
-                     [](const PendingDraw& a, const PendingDraw& b) { return a.distance > b.distance; });
+    std::stable_sort(
+        transparent_.begin(), transparent_.end(),
+        [](const PendingDraw& a, const PendingDraw& b) { return a.distance > b.distance; });
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -665,8 +668,8 @@ void GlBackend::UseMeshProgram(Program& p) {
 void GlBackend::DrawMesh(const DrawItem& item, size_t sub, bool receivesShadows) {
   const Material& m = *item.materials[sub];
   const GLuint texture = TextureFor(m.mainTexture);
-  Program* program = MeshProgram(MeshVariant{pass_.fogMode, m.shader == ShaderKind::Lit,
-                                             receivesShadows, texture != white_});
+  Program* program = MeshProgram(
+      MeshVariant{pass_.fogMode, m.shader == ShaderKind::Lit, receivesShadows, texture != white_});
   if (!program) return;
   UseMeshProgram(*program);
   SetMat4(program->U("uModel"), item.model);
@@ -677,6 +680,8 @@ void GlBackend::DrawMesh(const DrawItem& item, size_t sub, bool receivesShadows)
     SetColor4(program->U("uColor"), m.color);
     SetColor3(program->U("uEmission"), m.emissionColor);
     glUniform2f(program->U("uUvScale"), m.textureScale.x, m.textureScale.y);
+    glUniform4f(program->U("uFadeWindow"), m.fadeWindow.x, m.fadeWindow.y, m.fadeWindow.z,
+                m.fadeWindow.w);
     program->material = &m;
   }
   if (meshState_.texture != texture) {

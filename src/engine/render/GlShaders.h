@@ -71,7 +71,15 @@ uniform vec3 uAmbient;
 uniform float uShadowStrength;
 uniform highp sampler2DShadow uShadowMap;
 uniform float uShadowTexel;  // 1 / the map's size
+uniform vec4 uFadeWindow;    // pixels x0, y0, x1, y1; empty: the alpha applies everywhere
 out vec4 fragColor;
+// The colour's alpha inside the fade window, opaque outside it (over a soft edge).
+float WindowAlpha(float alpha) {
+  if (uFadeWindow.z <= uFadeWindow.x || uFadeWindow.w <= uFadeWindow.y) return alpha;
+  vec2 p = gl_FragCoord.xy;
+  vec2 outside = max(max(uFadeWindow.xy - p, p - uFadeWindow.zw), vec2(0.0));
+  return mix(alpha, 1.0, clamp(length(outside) / 24.0, 0.0, 1.0));
+}
 #if SHADOWS
 float Shadow() {
   vec3 p = vLightClip.xyz / vLightClip.w * 0.5 + 0.5;
@@ -111,7 +119,7 @@ void main() {
 #if FOG_MODE != 0
   color = mix(color, uFogColor, FogFactor(vWorld));
 #endif
-  fragColor = vec4(color, base.a);
+  fragColor = vec4(color, WindowAlpha(base.a));
 }
 )";
 

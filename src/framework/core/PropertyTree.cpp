@@ -74,6 +74,12 @@ std::shared_ptr<PropertyTree::StringProperty> PropertyTree::GetProperty(
   return entry ? entry->property : nullptr;
 }
 
+std::shared_ptr<PropertyTree::StringProperty> PropertyTree::GetMemberProperty(
+    std::string_view key) const {
+  const Entry* entry = FindLocal(key);
+  return entry ? entry->property : nullptr;
+}
+
 std::string PropertyTree::GetProperty(std::string_view key, std::string_view defaultValue) const {
   auto property = GetProperty(key);
   return property ? property->Value() : std::string(defaultValue);

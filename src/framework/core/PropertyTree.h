@@ -71,6 +71,8 @@ class PropertyTree {
   // is being built).
   void SetMember(std::string key, std::string value, bool quoted);
   void SetMember(std::string key, std::shared_ptr<PropertyTree> tree);
+  // The scalar member of exactly this name, "/" included; null when absent or a tree.
+  std::shared_ptr<StringProperty> GetMemberProperty(std::string_view key) const;
 
   // Merges `patch` into this tree: properties are added or updated, child trees merged
   // recursively; a patch array replaces the array it meets. Answers whether anything

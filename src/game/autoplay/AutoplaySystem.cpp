@@ -8,12 +8,12 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
+#include "engine/ui/Ui.h"
 #include "game/constants/Constants.h"
 #include "game/constants/SavedProgress.h"
 #include "game/level/GameControllerScript.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UpdateButtonScript.h"
-#include "engine/ui/Ui.h"
 #include "platform/TestAdNetwork.h"
 #include "platform/WebViewAdScreen.h"
 
@@ -26,6 +26,8 @@ constexpr int kFinger = 0;
 // The close buttons of the full-screen adverts, pressed as a player's finger would.
 constexpr const char* kTestAdvertClose = "TestAdNetwork/Advert/Close";
 constexpr const char* kWebViewPageClose = "CrossPromoWebViews/Page/Close";
+constexpr const char* kPrivacyAccept = "PrivacyPopup/Panel/Accept";
+constexpr float kPopupReadingSeconds = 1.5f;
 // The tracks the bot buys, in the order of the main menu's buttons.
 constexpr const char* kTracks[] = {Keys::TiresLevel, Keys::PowerLevel, Keys::CashBonusLevel};
 
@@ -112,14 +114,23 @@ std::string AutoplaySystem::AttemptLine(engine::Engine& engine, const GameContro
   char distance[32];
   std::snprintf(distance, sizeof distance, "%.2f", static_cast<double>(level._score));
   return "attempt stage=" + std::to_string(level._stageId) + " scene=" + engine.activeSceneName() +
-         " n=" + std::to_string(SavedProgress::ReadInt(engine.prefs(), Keys::Attempt, 0)) + " distance=" + distance +
-         " coins=" + std::to_string(level._coinsCollected) +
+         " n=" + std::to_string(SavedProgress::ReadInt(engine.prefs(), Keys::Attempt, 0)) +
+         " distance=" + distance + " coins=" + std::to_string(level._coinsCollected) +
          " obstacles=" + std::to_string(level._obstaclesPassed) +
          " reward=" + std::to_string(level._totalReward) + " cash=" + std::to_string(cashAfter) +
          " target=" + (level._levelUp ? "1" : "0");
 }
 
 void AutoplaySystem::LateFrame(engine::Engine& engine) {
+  // A first start in a window asks for privacy consent and waits for the player's answer:
+  // the bot reads it for a moment, then accepts (headless the popup accepts by itself first).
+  if (engine::SceneObject* accept = engine.FindByPath(kPrivacyAccept); accept && accept->activeInHierarchy()) {
+    Hold(engine, false);
+    popupSeconds_ += engine.time().unscaledDeltaTime();
+    if (popupSeconds_ >= kPopupReadingSeconds) engine::ui::PressByPath(engine, kPrivacyAccept);
+    return;
+  }
+  popupSeconds_ = 0.f;
   GameControllerScript* level = engine.FindObjectOfType<GameControllerScript>();
   if (!level || level->nextSceneRequested()) {
     Hold(engine, false);
@@ -162,8 +173,8 @@ void AutoplaySystem::LateFrame(engine::Engine& engine) {
     Hold(engine, false);
     if (reported_) return;
     reported_ = true;
-    const int cashAfter =
-        SavedProgress::AddClamped(SavedProgress::ReadInt(engine.prefs(), Keys::Cash, 0), level->_totalReward);
+    const int cashAfter = SavedProgress::AddClamped(
+        SavedProgress::ReadInt(engine.prefs(), Keys::Cash, 0), level->_totalReward);
     Print(AttemptLine(engine, *level, cashAfter));
     level->CheckForWindowsBeforeEnd();
     // A rate-us screen stops on the way; both of its buttons end the level.
@@ -181,7 +192,8 @@ void AutoplaySystem::LateFrame(engine::Engine& engine) {
     // Stuck (stopped on the ramp before the launcher, say): the skip button.
     Hold(engine, false);
     reported_ = true;
-    Print(AttemptLine(engine, *level, SavedProgress::ReadInt(engine.prefs(), Keys::Cash, 0)) + " skipped=1");
+    Print(AttemptLine(engine, *level, SavedProgress::ReadInt(engine.prefs(), Keys::Cash, 0)) +
+          " skipped=1");
     level->SkipLevel();
     return;
   }

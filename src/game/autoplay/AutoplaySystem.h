@@ -32,6 +32,7 @@ class AutoplaySystem final : public engine::EngineSystem {
   bool reported_ = false;
   bool holding_ = false;
   float runTime_ = 0.f;
+  float popupSeconds_ = 0.f;  // how long the privacy popup has been waiting for an answer
 };
 
 }  // namespace rampline::game

@@ -15,6 +15,7 @@
 #include "game/ui/EndScreenAdBonusScript.h"
 #include "game/ui/NoAdScript.h"
 #include "game/ui/EmbeddedSquareAdPlayer.h"
+#include "game/ui/KeepAboveBanner.h"
 #include "game/ui/TurboBar.h"
 #include "game/ui/TutorialBarScript.h"
 #include "game/ui/UIController.h"
@@ -89,6 +90,7 @@ void RegisterController() {
 
 void RegisterSmallParts() {
   auto& r = ComponentRegistry::Global();
+  r.Register<KeepAboveBanner>("KeepAboveBanner");
   r.Register<TurboBar>("TurboBar")
       .Field("mask", &TurboBar::mask)
       .Method("Show", &TurboBar::Show)

@@ -127,6 +127,26 @@ TEST(GlRenderer, EmissionColourChangesAtRunTime) {
   EXPECT_LT(f.engine->FindObject("mesh1")->transform().position().x, 0.f);
 }
 
+// A see-through surface with a fade window is see-through only inside it (pixels from
+// the bottom-left) and opaque beyond its soft edge; without a window, everywhere.
+TEST(GlRenderer, FadeWindowLimitsTheSeeThroughPart) {
+  GlFixture f;
+  MeshRenderer* back = f.Add(PrimitiveType::Quad, {0, 0, 5}, {}, {20, 20, 1});
+  back->material().color = Color{0, 0, 0, 1};
+  back->material().emissionColor = Color{0, 0, 1, 1};
+  MeshRenderer* glass = f.Add(PrimitiveType::Quad, {0, 0, 3}, {}, {20, 20, 1});
+  glass->material().color = Color{0, 0, 0, 0.5f};
+  glass->material().emissionColor = Color{1, 0, 0, 1};
+  glass->material().transparent = true;
+  Frame frame = f.Draw();
+  ExpectColor(frame.ColorAt(8, 24), {0.5f, 0, 0.5f}, 0.03f, "half and half, no window");
+  ExpectColor(frame.ColorAt(60, 24), {0.5f, 0, 0.5f}, 0.03f, "half and half, no window");
+  glass->material().fadeWindow = Vec4(0.f, 0.f, 16.f, 48.f);
+  frame = f.Draw();
+  ExpectColor(frame.ColorAt(8, 24), {0.5f, 0, 0.5f}, 0.03f, "inside the window");
+  ExpectColor(frame.ColorAt(60, 24), {1, 0, 0}, 0.03f, "beyond the window's edge");
+}
+
 // Changed pixels (a video frame, a redrawn picture) show once the texture is marked changed.
 TEST(GlRenderer, TexturePixelsUpdateWhenMarkedChanged) {
   GlFixture f;

@@ -1,7 +1,11 @@
 // The top bar below a display cutout, and an icon centred with its label.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "game/ui/settings/IconWithTextCenter.h"
+#include "platform/BannerArea.h"
+#include "platform/TestAdNetwork.h"
 #include "game/ui/settings/TopUINotchScript.h"
 #include "ui_test_support.h"
 
@@ -157,6 +161,80 @@ TEST_F(ScreenEdgesTest, ANewTextRecentresOnTheNextFrame) {
   EXPECT_FLOAT_EQ(Rect("Icon")->anchoredPosition.x, 100.f - (90.f + 30.f + wider) / 2.f);
   EXPECT_LT(Rect("Icon")->anchoredPosition.x, before);
   EXPECT_FLOAT_EQ(Rect("Label")->anchoredPosition.x, Rect("Icon")->anchoredPosition.x + 120.f);
+}
+
+// A banner advert along the bottom never lies on the upgrade cards or the boost bar (they
+// rise above it while it shows, and come back down after), and the menu's square keeps
+// clear of the cards and their badges, on a portrait phone and a landscape screen.
+TEST_F(UiTest, BannersNeverCoverTheCardsOrTheBoostBarAndTheSquareClearsTheCards) {
+  struct Span {
+    float bottom = 1e9f, top = -1e9f;
+  };
+  auto span = [&](const std::string& path) {
+    Span s;
+    engine::SceneObject* root = Find(path);
+    std::function<void(engine::SceneObject&)> visit = [&](engine::SceneObject& o) {
+      if (auto* rect = o.GetComponent<engine::ui::RectTransform>(); rect && o.activeSelf()) {
+        for (const engine::Vec2& c : rect->GetScreenCorners()) {
+          s.bottom = std::min(s.bottom, c.y);
+          s.top = std::max(s.top, c.y);
+        }
+        for (const auto& child : o.children()) visit(*child);
+      }
+    };
+    visit(*root);
+    return s;
+  };
+  for (const auto& [width, height] : {std::pair{540, 960}, std::pair{1280, 720}}) {
+    SCOPED_TRACE(width);
+    MakeEngine({{"Attempt", 1}});
+    engine->screen().width = width;
+    engine->screen().height = height;
+    auto& network = platform::TestAdNetwork::Install(
+        *engine, platform::TestAdNetworkSettings::FromJson({{"banner", {{"loadDelay", 0.0}}}}));
+    network.Init("key");
+    LoadUi();
+    // Shown as during a run, and as when the square has a creative.
+    Find("Hud/TurboBar")->SetActive(true);
+    Find("Menu/CrossPromoFrame")->SetActive(true);
+    const Span cardsAlone = span("Menu/BottomBar");
+    network.LoadBanner(platform::BannerSize::Smart, platform::BannerPosition::Bottom);
+    Frame();
+    network.DisplayBanner();
+    Frame();
+    Frame();
+    const float bannerTop = platform::BannerTopPixels(*engine);
+    ASSERT_GT(bannerTop, 0.f);
+    const Span cards = span("Menu/BottomBar");
+    EXPECT_GE(cards.bottom, bannerTop);
+    EXPECT_GE(span("Hud/TurboBar").bottom, bannerTop);
+    EXPECT_GT(span("Menu/CrossPromoFrame").bottom, cards.top);
+    network.HideBanner();
+    Frame();
+    EXPECT_FLOAT_EQ(span("Menu/BottomBar").bottom, cardsAlone.bottom) << "back down with the banner gone";
+    EXPECT_GT(span("Menu/CrossPromoFrame").bottom, cardsAlone.top);
+    EXPECT_LT(span("Menu/CrossPromoFrame").top, span("Menu/TapToStart").bottom);
+  }
+}
+
+// The end screen's bubble at either end of the bar (nothing passed, every obstacle
+// passed) stays on a portrait phone's screen with its icon.
+TEST_F(UiTest, TheEndScreensBubbleStaysOnAPortraitScreen) {
+  for (int passed : {0, 9}) {
+    SCOPED_TRACE(passed);
+    MakeEngine();
+    engine->screen().width = 540;
+    engine->screen().height = 960;
+    LoadUi();
+    ui->ShowEndScreen(0, false, 100, 20, 0, passed, 9);
+    Frame();
+    for (const char* part : {"EndScreen/ProgressBar/Dymek", "EndScreen/ProgressBar/Dymek/Przeszkoda"}) {
+      for (const engine::Vec2& c : Find(part)->GetComponent<engine::ui::RectTransform>()->GetScreenCorners()) {
+        EXPECT_GE(c.x, 0.f) << part;
+        EXPECT_LE(c.x, 540.f) << part;
+      }
+    }
+  }
 }
 
 }  // namespace
