@@ -1,16 +1,17 @@
 #include "platform/CrashReporter.h"
 
+#include <errno.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/EngineLog.h"
+#include "platform/FileBeneath.h"
 
 namespace rampline::platform {
 
@@ -71,8 +72,6 @@ void CrashReporter::CrashTest() {
 std::filesystem::path CrashReporter::WriteReport(const char* kind, const std::string& text) {
   if (!collectionEnabled_ || directory_.empty()) return {};
   const std::filesystem::path folder = directory_ / kReportFolder;
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   const long long millis = std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
   // Time, process and a counter keep names unique across runs and within one.
@@ -86,17 +85,41 @@ std::filesystem::path CrashReporter::WriteReport(const char* kind, const std::st
                                 {"userId", userId_},
                                 {"customKeys", customKeys_},
                                 {"recentMessages", recent_}};
-  const std::filesystem::path temporary = file.string() + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::trunc);
-    out << report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-    out.flush();
-    if (!out) {
-      engine::EngineLog::Error("CrashReporter :: could not write the report " + file.string());
-      std::filesystem::remove(temporary, ec);
-      return {};
-    }
+  // The report is written beside its final name and renamed into place, so a reader never
+  // sees half of one. Both are opened beneath the data folder without following a link: a
+  // link planted at crash-reports (or at a report's name) cannot send the report, with the
+  // player's keys and messages, anywhere else.
+  const std::string temporaryName = std::string(name) + ".tmp";
+  const std::filesystem::path temporary = folder / temporaryName;
+  OpenedBeneath opened = OpenBeneath(directory_, std::filesystem::path(kReportFolder) / temporaryName,
+                                     BeneathMode::Replace);
+  if (opened.fd < 0) {
+    engine::EngineLog::Error(
+        "CrashReporter :: could not write the report " + file.string() +
+        (opened.refusedLink ? ": refused, a link leads out of the data folder at " + opened.error
+                            : ": " + opened.error));
+    return {};
   }
+  const std::string body =
+      report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
+  bool written = true;
+  for (std::size_t done = 0; done < body.size();) {
+    const ssize_t n = ::write(opened.fd, body.data() + done, body.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      written = false;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::close(opened.fd) != 0) written = false;
+  std::error_code ec;
+  if (!written) {
+    engine::EngineLog::Error("CrashReporter :: could not write the report " + file.string());
+    std::filesystem::remove(temporary, ec);
+    return {};
+  }
+  // A rename replaces a link standing at the final name; it never writes through it.
   std::filesystem::rename(temporary, file, ec);
   if (ec) {
     engine::EngineLog::Error("CrashReporter :: could not write the report " + file.string() +

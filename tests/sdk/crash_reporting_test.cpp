@@ -71,6 +71,37 @@ TEST(CrashReporting, StartingTwiceWarnsAndStampsOnce) {
   EXPECT_TRUE(service.IsInitialized());
 }
 
+// A link planted in the data folder in place of the report folder must not carry a report
+// (the player's keys and messages) out of the data folder.
+TEST(CrashReporting, RefusesALinkedReportFolderAndWritesNothingWhereItLeads) {
+  CrashWorld world;
+  const std::filesystem::path data = world.dir / "data";
+  const std::filesystem::path elsewhere = world.dir / "elsewhere";
+  std::filesystem::create_directories(data);
+  std::filesystem::create_directories(elsewhere);
+  std::filesystem::create_directory_symlink(elsewhere, data / "crash-reports");
+  platform::CrashReporter::Shared().SetDataDirectory(data);
+  platform::CrashReporter::Shared().SetCollectionEnabled(true);
+
+  EXPECT_TRUE(platform::CrashReporter::Shared().LogException("boom").empty());
+  EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+  EXPECT_TRUE(std::filesystem::is_symlink(data / "crash-reports"));
+}
+
+// The data folder itself may be a link (the player chose it); reports still go through it.
+TEST(CrashReporting, WritesThroughALinkedDataFolder) {
+  CrashWorld world;
+  std::filesystem::create_directories(world.dir / "real");
+  std::filesystem::create_directory_symlink(world.dir / "real", world.dir / "chosen");
+  platform::CrashReporter::Shared().SetDataDirectory(world.dir / "chosen");
+  platform::CrashReporter::Shared().SetCollectionEnabled(true);
+  const std::filesystem::path report = platform::CrashReporter::Shared().LogException("boom");
+  ASSERT_FALSE(report.empty());
+  EXPECT_TRUE(std::filesystem::is_regular_file(world.dir / "real" / "crash-reports" /
+                                               report.filename()));
+  EXPECT_EQ(world.Report(0).at("message"), "boom");
+}
+
 TEST(CrashReportingDeathTest, ATestCrashWritesItsReportAndAborts) {
   GTEST_FLAG_SET(death_test_style, "fast");  // the child must share this scratch folder
   CrashWorld world;
