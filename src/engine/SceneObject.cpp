@@ -1,6 +1,7 @@
 #include "engine/SceneObject.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/Engine.h"
 #include "engine/Scene.h"
@@ -151,6 +152,21 @@ SceneObject* SceneObject::FindDeep(std::string_view name, bool includeInactive) 
     if (SceneObject* found = child->FindDeep(name, includeInactive)) return found;
   }
   return nullptr;
+}
+
+size_t SceneObject::NewLookupSlot() {
+  static std::atomic<size_t> next{0};
+  return next++;
+}
+
+void SceneObject::Remember(size_t slot, Component* component, void* cast) const {
+  for (FoundComponent& found : found_) {
+    if (found.slot == slot) {
+      found = {slot, componentsVersion_, component, cast};
+      return;
+    }
+  }
+  found_.push_back({slot, componentsVersion_, component, cast});
 }
 
 std::string SceneObject::Path() const { return parent_ ? parent_->Path() + "/" + name_ : name_; }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/Component.h"
@@ -69,13 +70,34 @@ class SceneObject final : public Object {
   // Changes whenever a component is attached or removed (for look-ups that remember).
   uint32_t componentsVersion() const { return componentsVersion_; }
 
+  // The first component of type T not being destroyed. Answers are remembered per type
+  // until a component is attached or removed: many callers ask every frame, and a cast
+  // through each component costs far more than the remembered answer.
   template <class T>
   T* GetComponent() const {
+    const size_t slot = LookupSlot<std::remove_cv_t<T>>();
+    for (const FoundComponent& found : found_) {
+      if (found.slot != slot) continue;
+      // A remembered miss holds while the list is unchanged (a destroy request is never
+      // withdrawn); a remembered hit holds while that component is not being destroyed.
+      if (found.version == componentsVersion_ &&
+          (!found.component || !found.component->IsDestroyRequested())) {
+        return static_cast<T*>(found.cast);
+      }
+      break;
+    }
+    Component* hit = nullptr;
+    T* cast = nullptr;
     for (const auto& c : components_) {
       if (c->IsDestroyRequested()) continue;
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = dynamic_cast<T*>(c.get())) {
+        hit = c.get();
+        cast = t;
+        break;
+      }
     }
-    return nullptr;
+    Remember(slot, hit, const_cast<std::remove_cv_t<T>*>(cast));
+    return cast;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
@@ -139,6 +161,21 @@ class SceneObject final : public Object {
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
   uint32_t componentsVersion_ = 0;
+  // GetComponent's remembered answers, one per type asked for.
+  struct FoundComponent {
+    size_t slot = 0;
+    uint32_t version = 0;
+    Component* component = nullptr;  // null: no such component
+    void* cast = nullptr;            // the component as the type asked for
+  };
+  mutable std::vector<FoundComponent> found_;
+  static size_t NewLookupSlot();
+  template <class T>
+  static size_t LookupSlot() {
+    static const size_t slot = NewLookupSlot();
+    return slot;
+  }
+  void Remember(size_t slot, Component* component, void* cast) const;
   std::vector<std::unique_ptr<SceneObject>> children_;
 };
 
