@@ -680,6 +680,7 @@ void Engine::Shutdown() {
   delayed_.clear();
   shutDown_ = true;
   systems_.clear();
+  ++systemsVersion_;
 }
 
 }  // namespace rampline::engine

@@ -168,14 +168,30 @@ class Engine {
   T* AddSystem(std::unique_ptr<T> system) {
     T* raw = system.get();
     systems_.push_back(std::move(system));
+    ++systemsVersion_;
     return raw;
   }
+  // The first system of type T. Many callers ask every frame; the answer for each type is
+  // remembered until a system is added. Once shut down nothing is remembered: systems
+  // going away may still ask for one another.
   template <class T>
   T* GetSystem() const {
-    for (const auto& s : systems_) {
-      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    const size_t slot = TypeSlot<std::remove_cv_t<T>>();
+    if (!shutDown_ && slot < foundSystems_.size() &&
+        foundSystems_[slot].version == systemsVersion_) {
+      return static_cast<T*>(foundSystems_[slot].system);
     }
-    return nullptr;
+    T* found = nullptr;
+    for (const auto& s : systems_) {
+      if (auto* t = dynamic_cast<T*>(s.get())) {
+        found = t;
+        break;
+      }
+    }
+    if (shutDown_) return found;
+    if (slot >= foundSystems_.size()) foundSystems_.resize(slot + 1);
+    foundSystems_[slot] = {systemsVersion_, const_cast<std::remove_cv_t<T>*>(found)};
+    return found;
   }
 
   // The loop.
@@ -301,6 +317,12 @@ class Engine {
   std::vector<Handle<Component>> componentDestroyQueue_;
   std::vector<DelayedDestroy> delayed_;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
+  uint64_t systemsVersion_ = 1;  // changes whenever systems_ does
+  struct FoundSystem {
+    uint64_t version = 0;  // never a systemsVersion_: an entry not filled in yet
+    void* system = nullptr;
+  };
+  mutable std::vector<FoundSystem> foundSystems_;  // GetSystem's answers, by TypeSlot
 
   bool paused_ = false;
   bool focused_ = true;

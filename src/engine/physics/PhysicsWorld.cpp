@@ -204,6 +204,11 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
 
 Rigidbody* PhysicsWorld::FindBody(const Collider& collider) const {
   for (const SceneObject* o = &collider.sceneObject(); o; o = o->parent()) {
+    // The remembered look-up answers the usual case (none, or one body of this world);
+    // only a body of another world sends us through the object's components.
+    Rigidbody* first = o->GetComponent<Rigidbody>();
+    if (!first) continue;
+    if (first->world_ == this) return first;
     for (const auto& component : o->components()) {
       auto* body = dynamic_cast<Rigidbody*>(component.get());
       if (body && body->world_ == this && !body->IsDestroyRequested()) return body;
