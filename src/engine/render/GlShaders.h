@@ -55,7 +55,7 @@ float FogFactor(vec3 world) {
 )";
 
 // LIT: diffuse light and ambient (else colour only); SHADOWS (with LIT): the
-// light's shadow map darkens the diffuse part; TEXTURED: the colour is multiplied
+// light's shadow map darkens the diffuse part, read with SHADOW_LOOKUPS (4 or 1); TEXTURED: the colour is multiplied
 // by uTexture (else it is the plain colour, as with a white texture).
 inline constexpr const char* kMeshFragment = R"(
 in vec3 vWorld;
@@ -84,12 +84,18 @@ float WindowAlpha(float alpha) {
 float Shadow() {
   vec3 p = vLightClip.xyz / vLightClip.w * 0.5 + 0.5;
   if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
+#if SHADOW_LOOKUPS == 1
+  // One filtered look-up: the hardware's 2x2 comparison, a harder edge for a quarter
+  // of the cost.
+  return texture(uShadowMap, vec3(p.xy, p.z - 0.002));
+#else
   float texel = uShadowTexel;
   float lit = 0.0;
   for (int y = -1; y <= 1; y += 2)
     for (int x = -1; x <= 1; x += 2)
       lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * texel * 0.5, p.z - 0.002));
   return lit * 0.25;
+#endif
 }
 #endif
 void main() {
