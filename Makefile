@@ -13,7 +13,7 @@ else
   CI_DROP := true
 endif
 
-.PHONY: all deps build run tools test test-tsan test-release bench fuzz clean format
+.PHONY: all deps build run tools test test-tsan test-release bench fuzz fuzz-minimize clean format
 
 all: build
 
@@ -59,16 +59,41 @@ test-tsan: deps
 	@cd $(TSAN_DIR) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j$(JOBS) -L threaded --timeout 600
 	@$(CI_DROP) $(TSAN_DIR)
 
+# Every benchmark program, its whole table kept in build/release-bench/results/, then one
+# ratio line per benchmark against its peer measured in the same run (lower is faster).
 bench: deps
 	@cmake -S . -B $(RELEASE_DIR)-bench -DCMAKE_BUILD_TYPE=Release -DRAMPLINE_TESTS=OFF -DRAMPLINE_BENCH=ON $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(RELEASE_DIR)-bench -j$(JOBS)
-	@for b in $(RELEASE_DIR)-bench/bench/rampline_bench_*; do [ -x "$$b" ] && "$$b"; done
+	@cmake --build $(RELEASE_DIR)-bench -j$(JOBS) --target rampline_benchmarks
+	@mkdir -p $(RELEASE_DIR)-bench/results
+	@for b in $(RELEASE_DIR)-bench/bench/rampline_bench_*; do [ -x "$$b" ] || continue; \
+	  name=$$(basename $$b); echo "$$name"; \
+	  "$$b" --benchmark_color=false >$(RELEASE_DIR)-bench/results/$$name.txt 2>$(RELEASE_DIR)-bench/results/$$name.log \
+	    || echo "  $$name failed with status $$?: see $(RELEASE_DIR)-bench/results/$$name.log"; \
+	  grep '^ratio ' $(RELEASE_DIR)-bench/results/$$name.txt | sed 's/^/  /'; \
+	done
+
+# Each target runs FUZZ_SECONDS (default 30) from the kept corpus fuzz/corpus/<name>; the new
+# inputs it finds go to fuzz/found/<name> (git-ignored), so the kept corpus changes only
+# through `make fuzz-minimize`.
+FUZZ_BUILD = CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Debug -DRAMPLINE_FUZZ=ON \
+	  -DRAMPLINE_TESTS=OFF -DRAMPLINE_BENCH=OFF >/dev/null && \
+	  cmake --build build/fuzz -j$(JOBS) --target rampline_fuzz_targets
 
 fuzz: deps
-	@CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Debug -DRAMPLINE_FUZZ=ON -DRAMPLINE_TESTS=OFF -DRAMPLINE_BENCH=OFF >/dev/null
-	@cmake --build build/fuzz -j$(JOBS) --target rampline_fuzz_targets
-	@for f in build/fuzz/fuzz/fuzz_*; do [ -x "$$f" ] || continue; mkdir -p fuzz/corpus/$$(basename $$f); \
-	  "$$f" -max_total_time=$${FUZZ_SECONDS:-30} fuzz/corpus/$$(basename $$f) || exit 1; done
+	@$(FUZZ_BUILD)
+	@for f in build/fuzz/fuzz/fuzz_*; do [ -x "$$f" ] || continue; n=$$(basename $$f); \
+	  mkdir -p fuzz/corpus/$$n fuzz/found/$$n; \
+	  "$$f" -max_total_time=$${FUZZ_SECONDS:-30} fuzz/found/$$n fuzz/corpus/$$n || exit 1; done
+
+# Merges the kept corpus and what `make fuzz` found into the smallest set that covers the
+# same code, and makes that the kept corpus.
+fuzz-minimize: deps
+	@$(FUZZ_BUILD)
+	@for f in build/fuzz/fuzz/fuzz_*; do [ -x "$$f" ] || continue; n=$$(basename $$f); \
+	  mkdir -p fuzz/corpus/$$n fuzz/found/$$n; rm -rf build/fuzz/merged/$$n; mkdir -p build/fuzz/merged/$$n; \
+	  "$$f" -merge=1 build/fuzz/merged/$$n fuzz/corpus/$$n fuzz/found/$$n || exit 1; \
+	  rm -rf fuzz/corpus/$$n && mv build/fuzz/merged/$$n fuzz/corpus/$$n && rm -rf fuzz/found/$$n; \
+	  echo "$$n: $$(ls fuzz/corpus/$$n | wc -l) inputs kept"; done
 
 format:
 	@find src apps tests bench fuzz tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i

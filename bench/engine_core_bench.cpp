@@ -10,7 +10,7 @@
 
 #include "engine/ComponentRegistry.h"
 #include "engine/Engine.h"
-
+#include "support/Ratios.h"
 #include "support/UniqueTempDir.h"
 
 namespace {
@@ -103,5 +103,10 @@ void BM_Peer_Build50ObjectsInCode(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Peer_Build50ObjectsInCode);
+
+RAMPLINE_BENCH_RATIO("frame of 1000 components", "BM_FrameWith1000Components",
+                     "BM_Peer_VirtualLoop1000");
+RAMPLINE_BENCH_RATIO("instantiate a 50-object template", "BM_Instantiate50ObjectTemplate",
+                     "BM_Peer_Build50ObjectsInCode");
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "engine/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "support/Ratios.h"
 
 namespace {
 
@@ -167,5 +168,7 @@ void PeerBareBulletStepNoRays(benchmark::State& state) { PeerBareBulletStep(stat
 void PeerBareBulletStepWithWheelRays(benchmark::State& state) { PeerBareBulletStep(state, true); }
 BENCHMARK(PeerBareBulletStepNoRays)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PeerBareBulletStepWithWheelRays)->Unit(benchmark::kMicrosecond);
+
+RAMPLINE_BENCH_RATIO("course physics step", "CourseFixedStep", "PeerBareBulletStepWithWheelRays");
 
 }  // namespace

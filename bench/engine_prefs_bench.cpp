@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/PreferenceStore.h"
+#include "support/Ratios.h"
 
 namespace {
 
@@ -111,5 +112,9 @@ void PeerSqliteUpsert100FullSyncRollbackJournal(benchmark::State& state) {
   sqlite3_close(db);
 }
 BENCHMARK(PeerSqliteUpsert100FullSyncRollbackJournal)->Unit(benchmark::kMicrosecond);
+
+RAMPLINE_BENCH_RATIO("preference read", "PrefsGetInt", "PeerUnorderedMapRead");
+RAMPLINE_BENCH_RATIO("preference save of 100 changes", "PrefsSave100Changed",
+                     "PeerSqliteUpsert100FullSyncRollbackJournal");
 
 }  // namespace

@@ -15,6 +15,7 @@
 #ifdef RAMPLINE_RENDER_BENCH_AUDIO
 #include "engine/audio/Audio.h"
 #endif
+#include "support/Ratios.h"
 
 namespace {
 
@@ -63,5 +64,8 @@ void BM_DemoFrameNullRenderer(benchmark::State& state) { DemoFrame(state, Render
 
 BENCHMARK(BM_DemoFrameOffscreenGl)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_DemoFrameNullRenderer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+RAMPLINE_BENCH_RATIO("demo frame drawn offscreen 1280x720", "BM_DemoFrameOffscreenGl",
+                     "BM_DemoFrameNullRenderer");
 
 }  // namespace

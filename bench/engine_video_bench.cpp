@@ -16,7 +16,7 @@ extern "C" {
 
 #include "engine/Engine.h"
 #include "engine/video/VideoPlayer.h"
-
+#include "support/Ratios.h"
 #include "support/UniqueTempDir.h"
 
 namespace {
@@ -36,11 +36,12 @@ const std::string& Clip() {
 
 void BM_SquareFrame(benchmark::State& state) {
   rampline::engine::Engine engine{rampline::engine::EngineConfig{}};
-  auto* player = engine.CreateObject("Square")->AddComponent<rampline::engine::video::VideoPlayer>();
+  auto* player =
+      engine.CreateObject("Square")->AddComponent<rampline::engine::video::VideoPlayer>();
   player->url = Clip();
   player->isLooping = true;
-  player->targetTexture = std::make_shared<rampline::engine::Texture>(
-      512, 512, std::vector<uint8_t>(512 * 512 * 4, 0));
+  player->targetTexture =
+      std::make_shared<rampline::engine::Texture>(512, 512, std::vector<uint8_t>(512 * 512 * 4, 0));
   player->Play();
   for (auto _ : state) {
     player->Advance(1.0 / 30.0);
@@ -81,5 +82,7 @@ void BM_BareLibavcodecDecode(benchmark::State& state) {
   avformat_close_input(&format);
 }
 BENCHMARK(BM_BareLibavcodecDecode)->Unit(benchmark::kMicrosecond);
+
+RAMPLINE_BENCH_RATIO("cross-promotion square frame", "BM_SquareFrame", "BM_BareLibavcodecDecode");
 
 }  // namespace

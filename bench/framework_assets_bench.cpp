@@ -1,7 +1,7 @@
 // The assets cache's hot paths: the start-up pruning of a temporary directory of 2,000
 // entries (nothing old enough to go) against a bare recursive walk of the same directory; a
 // warm IsTemporaryResourceUpToDate; and a 512 x 512 PNG decoded by our texture path (stb_image,
-// header check, rows turned) against libpng's simplified reader. Prints the peer/ours ratios.
+// header check, rows turned) against libpng's simplified reader, each with its ratio line.
 #include <benchmark/benchmark.h>
 #include <png.h>
 #include <stb_image_write.h>
@@ -24,7 +24,7 @@
 #include "framework/core/Config.h"
 #include "framework/core/FileUtility.h"
 #include "framework/core/JsonSerialization.h"
-
+#include "support/Ratios.h"
 #include "support/UniqueTempDir.h"
 
 namespace {
@@ -159,39 +159,15 @@ void DecodeLibpng(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * png.size()));
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatios() const {
-    Ratio("prune 2000 entries", "prune/ours", "prune/walk", "walk/ours");
-    Ratio("decode 512x512 png", "decode/ours", "decode/libpng", "libpng/ours");
-  }
-
- private:
-  void Ratio(const char* what, const char* ours, const char* peer, const char* label) const {
-    auto o = times_.find(ours);
-    auto p = times_.find(peer);
-    if (o == times_.end() || p == times_.end() || o->second <= 0) return;
-    std::printf("ratio %s: %s = %.2f\n", what, label, p->second / o->second);
-  }
-  std::map<std::string, double> times_;
-};
-
-}  // namespace
-
-int main(int argc, char** argv) {
+const bool kRegistered = [] {
   benchmark::RegisterBenchmark("prune/ours", PruneOurs)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("prune/walk", PruneWalk)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("uptodate/warm", WarmUpToDate);
   benchmark::RegisterBenchmark("decode/ours", DecodeOurs)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("decode/libpng", DecodeLibpng)->Unit(benchmark::kMicrosecond);
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
-  benchmark::Shutdown();
-  return 0;
-}
+  return true;
+}();
+RAMPLINE_BENCH_RATIO("asset cache prune, 2000 entries", "prune/ours", "prune/walk");
+RAMPLINE_BENCH_RATIO("PNG decode 512x512", "decode/ours", "decode/libpng");
+
+}  // namespace

@@ -1,9 +1,8 @@
 // The framework's JSON reader and writer against nlohmann-json, on the shipped configuration
 // document and on a ~2 MB document of the same shape (services, logger settings, translation
-// tables, promotion entries). Prints the peer/ours time ratio of each pair after the run.
+// tables, promotion entries), each pair with its ratio line.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -12,6 +11,7 @@
 
 #include "framework/core/JsonReader.h"
 #include "framework/core/JsonWriter.h"
+#include "support/Ratios.h"
 
 namespace {
 
@@ -119,36 +119,11 @@ void WritePeer(benchmark::State& state, const std::string& text) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 
-// Console output as usual, plus the time of every run for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-
-  void PrintRatios() const {
-    for (const char* operation : {"read", "write"}) {
-      for (const auto& [name, text] : Documents()) {
-        const std::string prefix = std::string(operation) + "/" + name + "/";
-        auto ours = times_.find(prefix + "ours");
-        auto peer = times_.find(prefix + "nlohmann");
-        if (ours == times_.end() || peer == times_.end() || ours->second <= 0) continue;
-        std::printf("ratio %s %s (%zu bytes): nlohmann/ours = %.2f\n", operation, name.c_str(),
-                    text.size(), peer->second / ours->second);
-      }
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
-}  // namespace
-
-int main(int argc, char** argv) {
+// Each pair is registered for both documents, with its ratio line.
+const bool kRegistered = [] {
   for (const auto& [name, text] : Documents()) {
     const std::string* document = &text;
+    const std::string size = " (" + std::to_string(text.size()) + " bytes)";
     benchmark::RegisterBenchmark(("read/" + name + "/ours").c_str(),
                                  [document](benchmark::State& s) { ReadOurs(s, *document); });
     benchmark::RegisterBenchmark(("read/" + name + "/nlohmann").c_str(),
@@ -157,11 +132,13 @@ int main(int argc, char** argv) {
                                  [document](benchmark::State& s) { WriteOurs(s, *document); });
     benchmark::RegisterBenchmark(("write/" + name + "/nlohmann").c_str(),
                                  [document](benchmark::State& s) { WritePeer(s, *document); });
+    for (const char* operation : {"read", "write"}) {
+      const std::string prefix = std::string(operation) + "/" + name + "/";
+      rampline::bench::DeclareRatio(std::string("JSON ") + operation + " " + name + size,
+                                    prefix + "ours", prefix + "nlohmann");
+    }
   }
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
-  benchmark::Shutdown();
-  return 0;
-}
+  return true;
+}();
+
+}  // namespace

@@ -18,6 +18,7 @@
 #include "framework/localization/LocalizationService.h"
 #include "framework/localization/PlatformLanguage.h"
 #include "framework/localization/Utf8Text.h"
+#include "support/Ratios.h"
 
 namespace {
 
@@ -125,39 +126,18 @@ void ArabicReorderFriBidi(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 500);
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatio(const char* what, const std::string& ours, const std::string& peer) const {
-    auto a = times_.find(ours);
-    auto b = times_.find(peer);
-    if (a == times_.end() || b == times_.end() || a->second <= 0) return;
-    std::printf("ratio %s: %s/%s = %.2f\n", what, peer.c_str(), ours.c_str(),
-                b->second / a->second);
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
-}  // namespace
-
-int main(int argc, char** argv) {
+const bool kRegistered = [] {
   // The service's start-up lines are not what is measured.
   Talvane::Log::SetAutogenerateCategories(false);
   benchmark::RegisterBenchmark("GetString/500keys/ours", GetStringOurs);
   benchmark::RegisterBenchmark("GetString/500keys/unordered_map", GetStringMap);
   benchmark::RegisterBenchmark("Arabic500/ours_bidi_shaped_utf8", ArabicLayoutOurs);
   benchmark::RegisterBenchmark("Arabic500/fribidi_reorder_only", ArabicReorderFriBidi);
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("GetString", "GetString/500keys/ours", "GetString/500keys/unordered_map");
-  reporter.PrintRatio("Arabic layout", "Arabic500/ours_bidi_shaped_utf8",
-                      "Arabic500/fribidi_reorder_only");
-  benchmark::Shutdown();
-  return 0;
-}
+  return true;
+}();
+RAMPLINE_BENCH_RATIO("localized GetString, 500 keys", "GetString/500keys/ours",
+                     "GetString/500keys/unordered_map");
+RAMPLINE_BENCH_RATIO("Arabic line laid out", "Arabic500/ours_bidi_shaped_utf8",
+                     "Arabic500/fribidi_reorder_only");
+
+}  // namespace

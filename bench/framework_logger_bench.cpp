@@ -17,12 +17,12 @@
 
 #include "framework/core/Log.h"
 #include "framework/core/ReflectionUtility.h"
-
 #include "support/UniqueTempDir.h"
 
 // The counting operator new below is backed by malloc; the compiler cannot see that the
 // matching operator delete frees with free, and warns at every inlined delete.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#include "support/Ratios.h"
 
 namespace {
 
@@ -189,5 +189,9 @@ void BM_AcceptedFileCallRatio(benchmark::State& state) {
   state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
 }
 BENCHMARK(BM_AcceptedFileCallRatio);
+
+RAMPLINE_BENCH_RATIO("log call below the level", "BM_RejectedFormatCall",
+                     "BM_RejectedFormatCall_spdlog");
+RAMPLINE_BENCH_RATIO("log call to a file", "BM_AcceptedFileCall", "BM_AcceptedFileCall_spdlog");
 
 }  // namespace

@@ -15,9 +15,10 @@
 #include "engine/Engine.h"
 #include "engine/EngineLog.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/render/Renderer.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/render/Renderer.h"
 #include "game/level/GameControllerScript.h"
+#include "support/Ratios.h"
 
 namespace {
 
@@ -38,8 +39,8 @@ namespace {
 
 using namespace rampline;
 
-std::unique_ptr<engine::Engine> LoadLevel(const char* scene,
-                                          cli::Presentation presentation = cli::Presentation::Null) {
+std::unique_ptr<engine::Engine> LoadLevel(
+    const char* scene, cli::Presentation presentation = cli::Presentation::Null) {
   cli::RegisterAllTypes();
   engine::EngineLog::SetEchoInfo(false);
   engine::EngineConfig config;
@@ -60,8 +61,8 @@ void HoldTouch(engine::Engine& e) {
 constexpr const char* kCourse = "Miasteczko-przyciete";
 
 // The level started with the throttle held, driven `frames` frames in.
-std::unique_ptr<engine::Engine> DrivingLevel(int frames,
-                                             cli::Presentation presentation = cli::Presentation::Null) {
+std::unique_ptr<engine::Engine> DrivingLevel(
+    int frames, cli::Presentation presentation = cli::Presentation::Null) {
   auto e = LoadLevel(kCourse, presentation);
   if (!e) return nullptr;
   auto* level = e->FindObjectOfType<game::GameControllerScript>();
@@ -173,5 +174,10 @@ void BM_Peer_LevelFrameBehindMenu(benchmark::State& state) {
   for (auto _ : state) e->RunFrame(1.0 / 60.0);
 }
 BENCHMARK(BM_Peer_LevelFrameBehindMenu)->Unit(benchmark::kMicrosecond);
+
+RAMPLINE_BENCH_RATIO("running level frame", "BM_LevelFrameRunning",
+                     "BM_Peer_BareBulletStepWithWheelRays");
+RAMPLINE_BENCH_RATIO("level frame on software GL 1280x720", "BM_LevelFrameOffscreenGl",
+                     "BM_LevelFrameRunning");
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/EngineLog.h"
 #include "platform/TestAdNetwork.h"
+#include "support/Ratios.h"
 
 namespace {
 
@@ -19,7 +20,8 @@ std::unique_ptr<engine::Engine> LoadLevel(benchmark::State& state, bool withAdve
   config.contentRoot = RAMPLINE_CONTENT_DIR;
   config.prefs = engine::MakeMemoryPreferenceStore();
   auto e = std::make_unique<engine::Engine>(std::move(config));
-  if (cli::InstallSystems(*e, cli::Presentation::Offscreen, 720, 1280) != cli::Presentation::Offscreen) {
+  if (cli::InstallSystems(*e, cli::Presentation::Offscreen, 720, 1280) !=
+      cli::Presentation::Offscreen) {
     state.SkipWithError("no offscreen renderer on this machine");
     return nullptr;
   }
@@ -53,5 +55,8 @@ void BM_Peer_LevelFrameWithoutAdvert(benchmark::State& state) {
   for (auto _ : state) e->RunFrame(1.0 / 60.0);
 }
 BENCHMARK(BM_Peer_LevelFrameWithoutAdvert)->Unit(benchmark::kMicrosecond);
+
+RAMPLINE_BENCH_RATIO("level frame under the test advert", "BM_LevelFrameWithTestAdvert",
+                     "BM_Peer_LevelFrameWithoutAdvert");
 
 }  // namespace

@@ -8,16 +8,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "engine/Engine.h"
 #include "platform/AnalyticsStandin.h"
 #include "platform/StandinSettings.h"
 #include "sdk/AdImpressionTracker.h"
 #include "sdk/FirebaseBinding.h"
-
+#include "support/Ratios.h"
 #include "support/UniqueTempDir.h"
 
 namespace {
@@ -25,10 +24,16 @@ namespace {
 using rampline::sdk::AdImpressionTracker;
 
 nlohmann::ordered_json Impression(int i) {
-  return {{"auction_id", "a-" + std::to_string(i)}, {"ad_unit", "interstitial"},
-          {"country", "DE"}, {"ab", "A"}, {"segment_name", "nonpaying"},
-          {"placement", "DefaultInterstitial"}, {"ad_network", "test"},
-          {"instance_name", "Bidding"}, {"revenue", 0.0123}, {"precision", "BID"}};
+  return {{"auction_id", "a-" + std::to_string(i)},
+          {"ad_unit", "interstitial"},
+          {"country", "DE"},
+          {"ab", "A"},
+          {"segment_name", "nonpaying"},
+          {"placement", "DefaultInterstitial"},
+          {"ad_network", "test"},
+          {"instance_name", "Bidding"},
+          {"revenue", 0.0123},
+          {"precision", "BID"}};
 }
 
 void BM_TrackAtTheCap(benchmark::State& state) {
@@ -55,12 +60,16 @@ BENCHMARK(BM_Peer_DumpWholeList);
 
 void BM_EventLine(benchmark::State& state) {
   rampline::testing::UniqueTempDir dir("rampline-bench-events");
-  rampline::platform::StandinSettings::Set({dir.path()}, nlohmann::json::object());
+  rampline::platform::StandinOptions options;
+  options.dataDir = dir.path();
+  rampline::platform::StandinSettings::Set(options, nlohmann::json::object());
   rampline::platform::AnalyticsStandin::Install();
   for (auto _ : state) {
-    rampline::sdk::FirebaseBinding::LogEvent(
-        "level_end", {{"stage_id", "4"}, {"level_id", "7"}, {"attempt", "2"}, {"busses", "3"},
-                      {"result", "win"}});
+    rampline::sdk::FirebaseBinding::LogEvent("level_end", {{"stage_id", "4"},
+                                                           {"level_id", "7"},
+                                                           {"attempt", "2"},
+                                                           {"busses", "3"},
+                                                           {"result", "win"}});
   }
   rampline::platform::StandinSettings::Set({}, nlohmann::json::object());
 }
@@ -78,5 +87,9 @@ void BM_Peer_FprintfLine(benchmark::State& state) {
   std::fclose(file);
 }
 BENCHMARK(BM_Peer_FprintfLine);
+
+RAMPLINE_BENCH_RATIO("impression track at the cap (upload list stored)", "BM_TrackAtTheCap",
+                     "BM_Peer_DumpWholeList");
+RAMPLINE_BENCH_RATIO("analytics event line", "BM_EventLine", "BM_Peer_FprintfLine");
 
 }  // namespace

@@ -1,22 +1,29 @@
 // The SDK's configuration look-up: Tovik::GetParameter over 200 keys (half remote, half
 // only in the local property list, values short enough to need no allocation) against
-// a plain std::unordered_map look-up of the same keys, in the same run. Prints the
-// ratio ours/peer after the run.
+// a plain std::unordered_map look-up of the same keys, in the same run.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <random>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/Engine.h"
 #include "engine/EngineLog.h"
+#include "framework/core/ConfigTools.h"
+#include "framework/core/Core.h"
+#include "framework/core/ThreadUtility.h"
+#include "platform/StandinSettings.h"
+#include "platform/Standins.h"
+#include "privacy/ConsentService.h"
+#include "privacy/PrivacyTypes.h"
 #include "sdk/FirebaseRemoteConfig.h"
 #include "sdk/Tovik.h"
+#include "support/Ratios.h"
+#include "support/UniqueTempDir.h"
 
 namespace {
 
@@ -28,23 +35,54 @@ constexpr int kKeys = 200;
 std::string Key(int i) { return "PARAMETER_" + std::to_string(i); }
 std::string Value(int i) { return "v" + std::to_string(i * 7); }
 
+// The SDK started as the game starts it: the framework with the consent service, the
+// stand-ins in a scratch data folder, analytics consent already stored, so that
+// start-up runs to its end and creates the remote configuration itself; then one JSON
+// fetch result fills the remote half of the keys.
 struct World {
   World() {
-    std::random_device random;
-    dir = std::filesystem::temp_directory_path() / ("rampline-bench-rc-" + std::to_string(random()));
-    std::filesystem::create_directories(dir / "Android");
+    rampline::engine::EngineLog::SetEchoInfo(false);
+    Tovik::ResetForNewEngine();
+    const std::filesystem::path dir = scratch.path();
+    std::filesystem::create_directories(dir / "content" / "Android");
     std::string list = R"(<?xml version="1.0"?><plist version="1.0"><dict>)";
     for (int i = kKeys / 2; i < kKeys; ++i) {
       list += "<key>" + Key(i) + "</key><string>" + Value(i) + "</string>";
     }
-    std::ofstream(dir / "Android" / "AndroidConfiguration.plist") << list << "</dict></plist>";
+    std::ofstream(dir / "content" / "Android" / "AndroidConfiguration.plist")
+        << list << "</dict></plist>";
     rampline::engine::EngineConfig config;
-    config.contentRoot = dir;
+    config.contentRoot = dir / "content";
+    config.prefs = rampline::engine::MakeMemoryPreferenceStore();
     engine = std::make_unique<rampline::engine::Engine>(std::move(config));
-    Tovik::StartTovik();  // without a consent service start-up stops after the list is read
-    auto* remote = Tovik::Instance()->AddChild<FirebaseRemoteConfig>("FirebaseRemoteConfig");
+    engine->prefs().SetInt("consent_status_Analytics", 1);
+    engine->prefs().SetInt("consent_status_PrivacyPolicy", 1);
+    rampline::platform::StandinOptions options;
+    options.dataDir = dir / "data";
+    options.headless = true;
+    rampline::platform::InstallStandins(*engine, options);
+    rampline::platform::StandinSettings::Set(options, nlohmann::json::object());
+    std::ofstream(dir / "config.json") << R"({"diagnostics": {"throwExceptions": "false"},
+        "consent": {"consentStatusDataTypeName": "Talvane.Consent.PreferencesConsentStatusData"}})";
+    Talvane::Consent::RegisterPrivacyTypes();
+    Talvane::ConfigTools::Reset();
+    Talvane::CoreEnvironment environment;
+    environment.preferences = &engine->prefs();
+    environment.paths.persistentDataPath = (dir / "data").string();
+    environment.shippedConfigPath = (dir / "config.json").string();
+    Talvane::Core::SetServiceTypes(
+        std::vector<std::string>{Talvane::TypeName<Talvane::Consent::ConsentService>()});
+    Talvane::Core::Initialize(environment);
+    Tovik::StartTovik();
+    for (int i = 0; i < 10; ++i) {
+      engine->RunFrame(1.0 / 60.0);
+      Talvane::Utility::ThreadUtility::InvokeAwaitingCallbacks();
+    }
+    auto* remote = FirebaseRemoteConfig::Instance();
+    if (!remote) return;  // start-up did not get as far: the benchmark says so
     std::string json = "{";
-    for (int i = 0; i < kKeys / 2; ++i) json += (i ? ",\"" : "\"") + Key(i) + "\":\"" + Value(i) + "\"";
+    for (int i = 0; i < kKeys / 2; ++i)
+      json += (i ? ",\"" : "\"") + Key(i) + "\":\"" + Value(i) + "\"";
     remote->ConfigJsonReceiver(json + "}");
     for (int i = 0; i < kKeys; ++i) {
       keys.push_back(Key(i));
@@ -52,11 +90,21 @@ struct World {
     }
   }
   ~World() {
+    Talvane::Core::ShutDown(true);
+    Talvane::Core::SetServiceTypes(std::nullopt);
+    Talvane::ConfigTools::Reset();
+    Talvane::ConfigTools::SetPreferenceStore(nullptr);
     engine.reset();
-    std::error_code error;
-    std::filesystem::remove_all(dir, error);
+    Tovik::ResetForNewEngine();
   }
-  std::filesystem::path dir;
+  // Whether every key answers with its value, remote and local halves alike.
+  bool Answers() const {
+    for (int i = 0; i < kKeys; ++i) {
+      if (Tovik::GetParameter(Key(i)) != Value(i)) return false;
+    }
+    return !keys.empty();
+  }
+  rampline::testing::UniqueTempDir scratch{"rampline-bench-rc"};
   std::unique_ptr<rampline::engine::Engine> engine;
   std::vector<std::string> keys;
   std::unordered_map<std::string, std::string> peer;
@@ -69,6 +117,10 @@ World& TheWorld() {
 
 void GetParameterOurs(benchmark::State& state) {
   World& world = TheWorld();
+  if (!world.Answers()) {
+    state.SkipWithError("the SDK did not start, or its parameters do not answer");
+    return;
+  }
   std::size_t total = 0;
   for (auto _ : state) {
     for (const std::string& key : world.keys) total += Tovik::GetParameter(key).size();
@@ -90,33 +142,9 @@ void UnorderedMapPeer(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kKeys);
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatio() const {
-    auto ours = times_.find("GetParameter/200 keys/ours");
-    auto peer = times_.find("GetParameter/200 keys/unordered_map");
-    if (ours == times_.end() || peer == times_.end() || peer->second <= 0) return;
-    std::printf("ratio GetParameter (200 keys): ours/unordered_map = %.2f\n", ours->second / peer->second);
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
+BENCHMARK(GetParameterOurs)->Name("GetParameter/200 keys/ours");
+BENCHMARK(UnorderedMapPeer)->Name("GetParameter/200 keys/unordered_map");
+RAMPLINE_BENCH_RATIO("GetParameter, 200 keys", "GetParameter/200 keys/ours",
+                     "GetParameter/200 keys/unordered_map");
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  rampline::engine::EngineLog::SetEchoInfo(false);
-  benchmark::RegisterBenchmark("GetParameter/200 keys/ours", GetParameterOurs);
-  benchmark::RegisterBenchmark("GetParameter/200 keys/unordered_map", UnorderedMapPeer);
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -18,6 +18,8 @@ packages=(
   # video adverts
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   fonts-dejavu-core fonts-ipafont-gothic
+  # the bold Japanese face is cut from Noto Sans CJK (tools/fonts/make_cjk_bold.py)
+  fonts-noto-cjk python3-fonttools
   # framework: text, bidirectional layout, network
   libicu-dev libfribidi-dev libcurl4-openssl-dev libssl-dev
   # SDK: the local configuration property list

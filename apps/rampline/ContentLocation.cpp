@@ -1,7 +1,10 @@
 #include "ContentLocation.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <system_error>
+
+#include <nlohmann/json.hpp>
 
 #ifndef RAMPLINE_CONTENT_DIR
 #define RAMPLINE_CONTENT_DIR "content"
@@ -20,6 +23,24 @@ std::filesystem::path FindContentRoot(const char* argv0) {
     if (fs::is_directory(dir / "share" / "rampline" / "content", ec)) return dir / "share" / "rampline" / "content";
   }
   return RAMPLINE_CONTENT_DIR;
+}
+
+std::vector<std::string> ContentLanguages(const std::filesystem::path& contentRoot) {
+  std::vector<std::string> names;
+  std::ifstream in(contentRoot / "config" / "talvane-config.json", std::ios::binary);
+  if (!in) return names;
+  const nlohmann::json document = nlohmann::json::parse(in, nullptr, false);
+  if (!document.is_object()) return names;
+  const auto localization = document.find("localization");
+  if (localization == document.end() || !localization->is_object()) return names;
+  const auto languages = localization->find("languages");
+  if (languages == localization->end() || !languages->is_array()) return names;
+  for (const nlohmann::json& language : *languages) {
+    if (!language.is_object()) continue;
+    const auto name = language.find("name");
+    if (name != language.end() && name->is_string()) names.push_back(name->get<std::string>());
+  }
+  return names;
 }
 
 }  // namespace rampline::cli

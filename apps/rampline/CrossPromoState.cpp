@@ -38,6 +38,22 @@ nlohmann::json DumpCrossPromoState(engine::Engine& engine) {
       units[AdUnitName(unit)] = std::move(entry);
     }
     state["units"] = std::move(units);
+    // Every creative asked for: ready, still coming, or failed and why.
+    nlohmann::json creatives = nlohmann::json::array();
+    if (const auto& downloads = service->GetAssetsDownloadManager()) {
+      for (const auto& request : downloads->Requests()) {
+        const char* status = request.hasFailed          ? "failed"
+                             : !request.localUrl.empty() ? "ready"
+                             : request.isBeingDownloaded ? "downloading"
+                                                          : "waiting";
+        nlohmann::json creative = {{"url", request.remoteUrl},
+                                   {"kind", request.isContent ? "content" : "host"},
+                                   {"state", status}};
+        if (request.hasFailed) creative["reason"] = request.failureReason;
+        creatives.push_back(std::move(creative));
+      }
+    }
+    state["creatives"] = std::move(creatives);
   }
 #endif
 #ifdef RAMPLINE_GAME_AVAILABLE

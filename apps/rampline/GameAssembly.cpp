@@ -347,11 +347,15 @@ void InstallAdvertising(engine::Engine& engine, bool headless) {
   // Who the installed application is: "application": {"identifier", "version"}. An
   // identifier ending in ".huawei" makes the SDK use the alternative-services provider.
   const nlohmann::json application = platform::StandinSettings::Section("application");
-  if (auto id = application.find("identifier"); id != application.end() && id->is_string() && !id->empty()) {
-    platform::SetApplicationIdentifier(id->get<std::string>());
+  if (const std::string id = platform::SettingString(application, "identifier", ""); !id.empty()) {
+    platform::SetApplicationIdentifier(id);
   }
-  if (auto version = application.find("version"); version != application.end() && version->is_string()) {
-    platform::SetApplicationVersion(version->get<std::string>());
+  if (application.contains("version")) {
+    if (const auto version = application.find("version"); version->is_string()) {
+      platform::SetApplicationVersion(version->get<std::string>());
+    } else {
+      platform::ReportWrongSettingType("version", "a string");
+    }
   }
   platform::AlternativeAdsPlugin::Install();
   nlohmann::json section = platform::StandinSettings::Section(platform::TestAdNetwork::kRecordName);

@@ -68,7 +68,8 @@ int Get(const std::filesystem::path& file, const std::string& key, std::ostream&
 }
 
 int Set(const std::filesystem::path& file, const std::string& key, const std::string& type,
-        const std::string& text, std::ostream& err, const KnownPrefType& knownType) {
+        const std::string& text, std::ostream& err, const KnownPrefType& knownType,
+        const KnownPrefValue& knownValue) {
   if (key.empty()) {
     err << "prefs: the key is empty\n";
     return 2;
@@ -98,6 +99,13 @@ int Set(const std::filesystem::path& file, const std::string& key, const std::st
   } else if (type != "string") {
     err << kUsage << '\n';
     return 2;
+  }
+  if (knownValue) {
+    // The game would read such a value as the nearest one it accepts: refuse it here.
+    if (const std::string refusal = knownValue(key, text); !refusal.empty()) {
+      err << "prefs: " << refusal << '\n';
+      return 2;
+    }
   }
   std::unique_ptr<PreferenceStore> store = rampline::engine::OpenSqlitePreferenceStore(file);
   if (intValue) {
@@ -130,7 +138,8 @@ std::filesystem::path DefaultDataDir() {
 }
 
 int RunPrefsCommand(const std::vector<std::string>& args, const std::filesystem::path& dataDir,
-                    std::ostream& out, std::ostream& err, const KnownPrefType& knownType) {
+                    std::ostream& out, std::ostream& err, const KnownPrefType& knownType,
+                    const KnownPrefValue& knownValue) {
   std::filesystem::path file = dataDir / kStoreFile;
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
     out << kUsage << '\n';
@@ -139,7 +148,7 @@ int RunPrefsCommand(const std::vector<std::string>& args, const std::filesystem:
   if (args.size() == 1 && args[0] == "list") return List(file, out);
   if (args.size() == 2 && args[0] == "get") return Get(file, args[1], out, err);
   if (args.size() == 4 && args[0] == "set")
-    return Set(file, args[1], args[2], args[3], err, knownType);
+    return Set(file, args[1], args[2], args[3], err, knownType, knownValue);
   err << kUsage << '\n';
   return 2;
 }

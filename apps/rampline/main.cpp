@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ContentLocation.h"
+#include "DataFolderLock.h"
 #include "GameHost.h"
 #include "InputScript.h"
 #include "Options.h"
@@ -73,8 +74,13 @@ int main(int argc, char** argv) {
   SelectLog(options.log);
   const std::filesystem::path dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
   if (options.prefsCommand) {
+    const std::vector<std::string> languages =
+        cli::ContentLanguages(cli::FindContentRoot(argc > 0 ? argv[0] : nullptr));
     return RunPrefsCommand(options.prefsArgs, dataDir, std::cout, std::cerr,
-                           game::SavedProgress::KnownKeyType);
+                           game::SavedProgress::KnownKeyType,
+                           [&languages](std::string_view key, const std::string& value) {
+                             return game::SavedProgress::RefusedValue(key, value, languages);
+                           });
   }
 
   if (!options.remoteConfig.empty() && !std::filesystem::is_regular_file(options.remoteConfig)) {
@@ -130,6 +136,12 @@ int main(int argc, char** argv) {
   if (ec || !std::filesystem::is_directory(dataDir, ec)) {
     std::cerr << "rampline: data directory '" << dataDir.string()
               << "' cannot be used: " << (ec ? ec.message() : "it is not a folder") << "\n";
+    return kExitBadUsage;
+  }
+  std::string lockError;
+  const cli::DataFolderLock dataLock = cli::DataFolderLock::Acquire(dataDir, lockError);
+  if (!dataLock.Held()) {
+    std::cerr << "rampline: data folder '" << dataDir.string() << "' " << lockError << "\n";
     return kExitBadUsage;
   }
   if (options.screenshotEvery > 0) {

@@ -7,6 +7,7 @@
 //    public:
 //     static constexpr const char* kFullTypeName = "rampline.app.AppService";
 //   };
+#include <cstdint>
 #include <mutex>
 #include <string>
 
@@ -20,17 +21,28 @@ namespace rampline::app {
 template <class T>
 class Singleton : public engine::Component {
  public:
-  // The instance, created on first use; null after shutdown or with no engine.
+  // The instance, created on first use; null after shutdown or with no engine. The
+  // refusal is said once: callers that ask every frame would otherwise flood the log.
+  // A later engine of the same process (benchmarks and tools make several) starts
+  // with no instance and without the shutdown mark of the one before.
   static T* Instance() {
+    engine::Engine* engine = engine::Engine::Current();
+    std::lock_guard lock(m_Lock);
+    if (m_ShuttingDown && engine && engine->serial() != m_EngineSerial) ResetLocked();
     if (m_ShuttingDown) {
-      engine::EngineLog::Warning(std::string("[Singleton] Instance '") + T::kFullTypeName +
-                                 "' already destroyed. Returning null.");
+      if (!m_RefusalSaid) {
+        m_RefusalSaid = true;
+        engine::EngineLog::Warning(std::string("[Singleton] Instance '") + T::kFullTypeName +
+                                   "' already destroyed. Returning null.");
+      }
       return nullptr;
     }
-    std::lock_guard lock(m_Lock);
+    if (!engine) return nullptr;
+    if (engine->serial() != m_EngineSerial) {
+      m_Instance.reset();
+      m_EngineSerial = engine->serial();
+    }
     if (!m_Instance) {
-      engine::Engine* engine = engine::Engine::Current();
-      if (!engine) return nullptr;
       // One placed in a scene is held but not marked to survive scene loads.
       if (T* placed = engine->FindObjectOfType<T>()) {
         m_Instance = placed;
@@ -46,22 +58,35 @@ class Singleton : public engine::Component {
 
   static bool IsShuttingDown() { return m_ShuttingDown; }
 
-  // A new engine in the same process (tests, tools) starts with no instance and
-  // without the shutdown mark of the previous one.
+  // Forgets the instance and the shutdown mark (tests that want a clean slate).
   static void ResetForNewEngine() {
     std::lock_guard lock(m_Lock);
-    m_ShuttingDown = false;
-    m_Instance.reset();
+    ResetLocked();
   }
 
-  void OnApplicationQuit() override { m_ShuttingDown = true; }
+  void OnApplicationQuit() override { MarkShutDown(); }
   void OnDestroy() override {
     engine::EngineLog::Info("I was killed? :(");
-    m_ShuttingDown = true;
+    MarkShutDown();
   }
 
  private:
+  static void ResetLocked() {
+    m_ShuttingDown = false;
+    m_RefusalSaid = false;
+    m_EngineSerial = 0;
+    m_Instance.reset();
+  }
+  void MarkShutDown() {
+    std::lock_guard lock(m_Lock);
+    m_ShuttingDown = true;
+    m_EngineSerial = engine().serial();
+  }
+
   static inline bool m_ShuttingDown = false;
+  static inline bool m_RefusalSaid = false;
+  // The engine the instance and the shutdown mark belong to.
+  static inline uint64_t m_EngineSerial = 0;
   static inline std::mutex m_Lock;
   static inline engine::Handle<T> m_Instance;
 };

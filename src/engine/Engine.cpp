@@ -11,6 +11,7 @@ namespace rampline::engine {
 namespace {
 
 Engine* gCurrent = nullptr;
+std::atomic<uint64_t> gNextSerial{1};
 
 void CollectSubtree(SceneObject& object, std::vector<SceneObject*>& out) {
   out.push_back(&object);
@@ -42,7 +43,8 @@ uint64_t DecorationSeed(uint64_t seed) {
 }  // namespace
 
 Engine::Engine(EngineConfig config)
-    : random_(config.seed),
+    : serial_(gNextSerial.fetch_add(1)),
+      random_(config.seed),
       decorationRandom_(DecorationSeed(config.seed)),
       prefs_(config.prefs ? std::move(config.prefs) : MakeMemoryPreferenceStore()),
       utc_(config.utcClock ? std::move(config.utcClock) : std::make_unique<SystemUtcClock>()),

@@ -66,6 +66,9 @@ class Engine {
 
   // The engine of the running game (the last one made); for code with no object at hand.
   static Engine* Current();
+  // A number no other engine of this process had or will have; process-wide state
+  // (the singletons) tells by it whether it still belongs to the engine it was made for.
+  uint64_t serial() const { return serial_; }
 
   Time& time() { return time_; }
   Input& input() { return input_; }
@@ -216,6 +219,7 @@ class Engine {
     for (size_t i = 0; i < systems_.size(); ++i) f(*systems_[i]);
   }
 
+  uint64_t serial_;
   Time time_;
   Input input_;
   Random random_;

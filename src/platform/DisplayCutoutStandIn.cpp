@@ -7,6 +7,7 @@
 
 #include "engine/Engine.h"
 #include "engine/EngineLog.h"
+#include "engine/JsonNesting.h"
 
 namespace rampline::platform {
 namespace {
@@ -28,7 +29,7 @@ TopCutoutReading ReadTopCutoutSetting(const std::filesystem::path& file) {
   std::stringstream buffer;
   buffer << in.rdbuf();
   const nlohmann::json doc =
-      nlohmann::json::parse(buffer.str(), nullptr, /*allow_exceptions=*/false);
+      engine::ParseOutsideJson(buffer.str());
   if (doc.is_discarded() || !doc.is_object()) {
     out.error = "'" + file.string() +
                 (doc.is_discarded() ? "' is not valid JSON" : "' is not a JSON object");

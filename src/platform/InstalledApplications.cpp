@@ -21,9 +21,14 @@ bool HasLaunchIntent(std::string_view packageName) {
     if (std::find(installed.begin(), installed.end(), packageName) != installed.end()) return true;
   }
   // The stand-in settings: "device": {"installedApps": ["com.example.app", ...]}.
-  const nlohmann::json apps = StandinSettings::Section("device").value("installedApps", nlohmann::json::array());
-  if (!apps.is_array()) return false;
-  for (const auto& app : apps) {
+  const nlohmann::json device = StandinSettings::Section("device");
+  const auto apps = device.find("installedApps");
+  if (apps == device.end()) return false;
+  if (!apps->is_array()) {
+    ReportWrongSettingType("installedApps", "an array");
+    return false;
+  }
+  for (const auto& app : *apps) {
     if (app.is_string() && app.get<std::string>() == packageName) return true;
   }
   return false;

@@ -14,6 +14,7 @@
 #include "platform/NativeMessages.h"
 #include "platform/StandinSettings.h"
 #include "platform/UrlOpener.h"
+#include "engine/JsonNesting.h"
 
 namespace rampline::platform {
 namespace {
@@ -73,7 +74,7 @@ void Answer(const char* operation, std::string argument = {}) {
 // Keys and values of a JSON object; strings as they are, anything else as its JSON
 // text. The parser keeps the last of duplicate keys.
 bool EntriesOf(const std::string& text, std::vector<Entry>& out) {
-  nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
+  nlohmann::json parsed = engine::ParseOutsideJson(text);
   if (!parsed.is_object()) return false;
   out.clear();
   for (auto it = parsed.begin(); it != parsed.end(); ++it) {

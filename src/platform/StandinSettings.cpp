@@ -2,11 +2,13 @@
 
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <system_error>
 
 #include "engine/EngineLog.h"
+#include "engine/JsonNesting.h"
 
 namespace rampline::platform {
 namespace {
@@ -16,6 +18,7 @@ struct State {
   StandinOptions options;
   nlohmann::json settings = nlohmann::json::object();
   std::set<std::string, std::less<>> failedRecords;
+  std::set<std::string, std::less<>> wrongTypes;  // keys already reported
 };
 State& TheState() {
   static State state;
@@ -23,6 +26,12 @@ State& TheState() {
 }
 
 }  // namespace
+
+std::optional<nlohmann::json> StandinSettings::Parse(std::string_view text) {
+  nlohmann::json parsed = engine::ParseOutsideJson(text);
+  if (!parsed.is_object()) return std::nullopt;
+  return parsed;
+}
 
 void StandinSettings::Load(const StandinOptions& options) {
   nlohmann::json settings = nlohmann::json::object();
@@ -32,12 +41,12 @@ void StandinSettings::Load(const StandinOptions& options) {
     std::ifstream in(file, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    nlohmann::json parsed = nlohmann::json::parse(text.str(), nullptr, false);
-    if (parsed.is_object()) {
-      settings = std::move(parsed);
+    if (std::optional<nlohmann::json> parsed = Parse(text.str())) {
+      settings = std::move(*parsed);
     } else {
       engine::EngineLog::Error("stand-in settings '" + file.string() +
-                               "' are not a JSON object; using defaults");
+                               "' are not a JSON object (or nest deeper than " +
+                               std::to_string(engine::kMaxJsonNesting) + "); using defaults");
     }
   }
   Set(options, std::move(settings));
@@ -48,6 +57,7 @@ void StandinSettings::Set(const StandinOptions& options, nlohmann::json settings
   TheState().options = options;
   TheState().settings = settings.is_object() ? std::move(settings) : nlohmann::json::object();
   TheState().failedRecords.clear();
+  TheState().wrongTypes.clear();
 }
 
 const StandinOptions& StandinSettings::Options() { return TheState().options; }
@@ -81,18 +91,42 @@ void StandinSettings::Record(std::string_view name, const nlohmann::json& record
   }
 }
 
+void ReportWrongSettingType(std::string_view key, std::string_view expected) {
+  {
+    std::lock_guard lock(TheState().mutex);
+    if (!TheState().wrongTypes.emplace(key).second) return;
+  }
+  engine::EngineLog::Error(std::string(StandinSettings::kFileName) + ": \"" + std::string(key) +
+                           "\" is not " + std::string(expected) + "; taken as absent");
+}
+
 double SettingNumber(const nlohmann::json& section, std::string_view key, double fallback) {
   auto it = section.find(key);
-  return it != section.end() && it->is_number() ? it->get<double>() : fallback;
+  if (it == section.end()) return fallback;
+  if (!it->is_number()) {
+    ReportWrongSettingType(key, "a number");
+    return fallback;
+  }
+  return it->get<double>();
 }
 bool SettingBool(const nlohmann::json& section, std::string_view key, bool fallback) {
   auto it = section.find(key);
-  return it != section.end() && it->is_boolean() ? it->get<bool>() : fallback;
+  if (it == section.end()) return fallback;
+  if (!it->is_boolean()) {
+    ReportWrongSettingType(key, "true or false");
+    return fallback;
+  }
+  return it->get<bool>();
 }
 std::string SettingString(const nlohmann::json& section, std::string_view key,
                           std::string_view fallback) {
   auto it = section.find(key);
-  return it != section.end() && it->is_string() ? it->get<std::string>() : std::string(fallback);
+  if (it == section.end()) return std::string(fallback);
+  if (!it->is_string()) {
+    ReportWrongSettingType(key, "a string");
+    return std::string(fallback);
+  }
+  return it->get<std::string>();
 }
 
 }  // namespace rampline::platform

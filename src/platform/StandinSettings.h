@@ -5,6 +5,7 @@
 // "standins/<name>.jsonl" of the data directory, so a run can be read afterwards.
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,8 @@ class StandinSettings {
  public:
   static constexpr const char* kFileName = "standins.json";
 
+  // The settings in `text`: none when it is not a JSON object or nests too deep.
+  static std::optional<nlohmann::json> Parse(std::string_view text);
   // Reads "standins.json" of the options' data directory.
   static void Load(const StandinOptions& options);
   // Settings given directly (tests).
@@ -35,10 +38,13 @@ class StandinSettings {
   static std::filesystem::path RecordFile(std::string_view name);
 };
 
-// Typed reads of a section member with a fallback when absent or of another type.
+// Typed reads of a section member with a fallback when absent. A member of another type is
+// taken as absent, with one error line naming the key (once per key while the settings last).
 double SettingNumber(const nlohmann::json& section, std::string_view key, double fallback);
 bool SettingBool(const nlohmann::json& section, std::string_view key, bool fallback);
 std::string SettingString(const nlohmann::json& section, std::string_view key,
                           std::string_view fallback);
+// The error line of a member of the wrong type, for readers of other kinds ("an array").
+void ReportWrongSettingType(std::string_view key, std::string_view expected);
 
 }  // namespace rampline::platform

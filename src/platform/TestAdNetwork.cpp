@@ -153,7 +153,15 @@ void TestAdNetwork::OnPause(bool paused) {
 
 void TestAdNetwork::LoadInterstitial() {
   Call("LoadInterstitial");
-  if (interstitialLoaded_ || interstitialLoading_) return;
+  if (interstitialLoaded_ && initialized_) {
+    // Already loaded: answered at once (on the next callback round), as a real network
+    // reports the advert it holds, so that the caller's load ends.
+    Post(0, "InterstitialReady", [this] {
+      if (interstitialLoaded_) InterstitialReady.Raise();
+    });
+    return;
+  }
+  if (interstitialLoading_) return;
   if (!initialized_) {
     // Handled once the network is up.
     interstitialLoadWaitsForInit_ = true;

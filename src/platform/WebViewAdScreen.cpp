@@ -70,8 +70,9 @@ WebViewAdScreen& WebViewAdScreen::Of(engine::Engine& engine) {
   if (auto* screen = engine.GetSystem<WebViewAdScreen>()) return *screen;
   const nlohmann::json section = StandinSettings::Section(kRecordName);
   Settings settings;
-  settings.closeAfterSeconds = section.value("closeAfterSeconds", settings.closeAfterSeconds);
-  settings.endsAlone = section.value("endsAlone", StandinSettings::Options().headless);
+  settings.closeAfterSeconds = static_cast<decltype(settings.closeAfterSeconds)>(
+      SettingNumber(section, "closeAfterSeconds", settings.closeAfterSeconds));
+  settings.endsAlone = SettingBool(section, "endsAlone", StandinSettings::Options().headless);
   return Install(engine, settings);
 }
 

@@ -10,6 +10,7 @@
 #include "engine/EngineLog.h"
 #include "engine/PreferenceStore.h"
 #include "framework/core/ThreadUtility.h"
+#include "engine/JsonNesting.h"
 
 namespace rampline::sdk {
 namespace {
@@ -52,7 +53,7 @@ std::string Serialize(const nlohmann::ordered_json& record) {
 
 AdImpressionTracker::UploadAnswer AdImpressionTracker::ReadUploadAnswer(std::string_view body) {
   UploadAnswer answer;
-  const Record parsed = Record::parse(body, nullptr, /*allow_exceptions=*/false);
+  const Record parsed = engine::ParseOutsideJson<Record>(body);
   if (parsed.is_discarded() || !parsed.is_object()) {
     answer.message = "unreadable answer";
     return answer;
@@ -97,6 +98,13 @@ void AdImpressionTracker::LoadImpressions() {
   pending_.clear();
   const std::string text = engine().prefs().GetString(kListKey, "");
   if (text.empty()) return;
+  if (!engine::JsonNestingWithin(text)) {
+    engine::EngineLog::Error(std::string(kLogPrefix) +
+                             "DeserializeImpressions :: Can't Deserialize impression list :: "
+                             "the stored list nests deeper than " +
+                             std::to_string(engine::kMaxJsonNesting) + " levels");
+    return;
+  }
   try {
     const Record parsed = Record::parse(text);
     if (!parsed.is_array()) {

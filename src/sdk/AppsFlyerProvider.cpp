@@ -8,6 +8,7 @@
 #include "platform/AttributionSdk.h"
 #include "sdk/FirebaseBinding.h"
 #include "sdk/FirebaseMessagingService.h"
+#include "engine/JsonNesting.h"
 
 namespace rampline::sdk {
 namespace {
@@ -89,7 +90,7 @@ void AppsFlyerProvider::MarkReceived() {
 
 AppsFlyerProvider::Conversion AppsFlyerProvider::ReadConversion(std::string_view conversionJson) {
   Conversion conversion;
-  const nlohmann::json data = nlohmann::json::parse(conversionJson, nullptr, false);
+  const nlohmann::json data = engine::ParseOutsideJson(conversionJson);
   if (data.is_discarded() || !data.is_object()) {
     conversion.error = data.is_discarded() ? "the conversion data is not JSON"
                                            : "the conversion data is not an object";

@@ -23,7 +23,9 @@ BannerMechanism* BannerMechanism::Instance() { return instance; }
 
 bool BannerMechanism::BannerOnScreen() { return instance && instance->bannerOnScreen; }
 
-float BannerMechanism::Now() const { return engine().time().unscaledTime(); }
+// Real time, the background included: a banner that sat behind a paused game for its
+// period is refreshed when the game comes back.
+float BannerMechanism::Now() const { return static_cast<float>(engine().time().realtimeSinceStartup()); }
 
 void BannerMechanism::OnCreate() {
   instance = this;
@@ -81,7 +83,21 @@ void BannerMechanism::ReadRefreshPeriod() {
   }
   // A period at or below 0 would pass the refresh test every frame and reload the
   // banner each frame; it takes the default, as 0 does.
-  refreshTimer = *parsed <= 0.f ? kDefaultRefreshSeconds : *parsed;
+  if (*parsed <= 0.f) {
+    refreshTimer = kDefaultRefreshSeconds;
+    return;
+  }
+  // A tiny period would load a banner every few frames and open connections without end.
+  if (*parsed < kMinimumRefreshSeconds) {
+    if (!warnedRefreshFloor_) {
+      warnedRefreshFloor_ = true;
+      engine::EngineLog::Warning("banner refresh period '" + text + "' s is below the floor; using " +
+                                 std::to_string(static_cast<int>(kMinimumRefreshSeconds)) + " s");
+    }
+    refreshTimer = kMinimumRefreshSeconds;
+    return;
+  }
+  refreshTimer = *parsed;
 }
 
 void BannerMechanism::ReadInterval() {

@@ -22,6 +22,8 @@ class BannerMechanism : public engine::Component {
   static constexpr const char* kRefreshTimeKey = "BannerRefreshTime";
   static constexpr const char* kIntervalKey = "PlimoBannerInterval";
   static constexpr float kDefaultRefreshSeconds = 20.f;
+  // The shortest refresh period a remote value can set; a shorter one is raised to it.
+  static constexpr float kMinimumRefreshSeconds = 5.f;
   static constexpr float kProviderWaitSeconds = 1.f;
 
   // A cross-promotion banner was shown.
@@ -82,6 +84,7 @@ class BannerMechanism : public engine::Component {
   float plimoBannerTime = 0.f;
   bool plimoOnScreen = false;
   bool bannerQueued = false;
+  bool warnedRefreshFloor_ = false;
   IAdsProvider* adsProvider = nullptr;
   std::shared_ptr<ICrossPromoAd> currentlyDisplayedCrossPromoBanner;
   int shownToken_ = 0;

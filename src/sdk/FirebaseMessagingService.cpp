@@ -7,6 +7,7 @@
 #include "framework/core/Core.h"
 #include "framework/core/ReflectionUtility.h"
 #include "platform/NativeBridge.h"
+#include "engine/JsonNesting.h"
 
 namespace rampline::sdk {
 namespace {
@@ -104,7 +105,8 @@ void AndroidFirebaseMessagingService::ClearNotifications() {
 
 std::optional<std::vector<std::pair<std::string, std::string>>>
 AndroidFirebaseMessagingService::ReadMessageData(std::string_view messageJson) {
-  const nlohmann::ordered_json message = nlohmann::ordered_json::parse(messageJson, nullptr, false);
+  const nlohmann::ordered_json message =
+      engine::ParseOutsideJson<nlohmann::ordered_json>(messageJson);
   if (message.is_discarded() || !message.is_object()) return std::nullopt;
   const auto data = message.find("data");
   if (data == message.end() || !data->is_object()) return std::nullopt;

@@ -6,6 +6,7 @@
 #include "platform/NativeBridge.h"
 #include "sdk/Tovik.h"
 #include "sdk/TovikNative.h"
+#include "engine/JsonNesting.h"
 
 namespace rampline::sdk {
 
@@ -145,7 +146,7 @@ bool FirebaseRemoteConfig::CopyEntries() {
 // are not strings keep their JSON text; of duplicate keys the last one counts.
 void FirebaseRemoteConfig::ConfigJsonReceiver(const std::string& json) {
   if (!json.empty()) {
-    nlohmann::json parsed = nlohmann::json::parse(json, nullptr, false);
+    nlohmann::json parsed = engine::ParseOutsideJson(json);
     if (!parsed.is_object()) {
       engine::EngineLog::Warning(std::string(kLog) + "ConfigJsonReceiver :: " +
                                  (parsed.is_discarded() ? "the text is not JSON"

@@ -127,6 +127,7 @@ void HuaweiAdsService::ShowVideo(const std::string&) {
 
 void HuaweiAdsService::ShowBanner() {
   Log("ShowBanner");
+  bannerWanted = true;
   if (IsBannerLoaded()) {
     Call("showBanner");
   } else {
@@ -136,6 +137,7 @@ void HuaweiAdsService::ShowBanner() {
 
 void HuaweiAdsService::HideBanner() {
   Log("HideBanner");
+  bannerWanted = false;
   Call("hideBanner");
 }
 
@@ -212,7 +214,8 @@ void HuaweiAdsService::OnAnswer(std::string_view answer) {
   } else if (answer == "OnVideoFailed") {
     VideoFailEvent.Raise(videoId);
   } else if (answer == "OnBannerLoadSucceeded") {
-    ShowBanner();
+    // Hidden while it loaded (a full-screen advert came up): it waits for the next show.
+    if (bannerWanted) ShowBanner();
   } else if (answer == "OnBannerLoadFailed") {
     // Not retried: the next ShowBanner asks again.
   } else if (answer == "OnBannerOpened") {

@@ -80,6 +80,9 @@ class HuaweiAdsService final : public IAdsProvider {
   bool hasConsent = false;
   std::string interstitialId, videoId, bannerId;
   bool shouldAutoloadInterstitials = false;
+  // The game wants a banner: set by ShowBanner, cleared by HideBanner. A load that ends
+  // after the banner was hidden shows nothing.
+  bool bannerWanted = false;
   float interstitialLoadDelay = STARTING_INTERSTITIAL_LOAD_DELAY;
   float videoLoadDelay = STARTING_VIDEO_LOAD_DELAY;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -108,21 +108,24 @@ bool RewardedMechanism::LoadCpRewarded() {
   cpTokens_[2] = ad->Hidden.Subscribe([this, alive] {
     if (!alive.lock()) return;
     StartRoutine(AtEndOfFrame([this] {
-      if (cpRewarded && cpRewarded->GrantReward()) {
+      // The spent advert goes before its end is told, so that a listener asking for the
+      // next video gets a fresh one.
+      const bool rewarded = cpRewarded && cpRewarded->GrantReward();
+      DestroyCpRewarded();
+      if (rewarded) {
         OnVideoSuccessEvent();
       } else {
         OnVideoCanceledEvent();
       }
-      DestroyCpRewarded();
-      LoadCpRewarded();
+      if (!cpRewarded) LoadCpRewarded();
     }));
   });
   cpTokens_[3] = ad->ShowFailed.Subscribe([this, alive] {
     if (!alive.lock()) return;
     StartRoutine(AtEndOfFrame([this] {
-      OnVideoFailEvent(lastPlacement);
       DestroyCpRewarded();
-      LoadCpRewarded();
+      OnVideoFailEvent(lastPlacement);
+      if (!cpRewarded) LoadCpRewarded();
     }));
   });
   return true;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -69,6 +70,31 @@ TEST_F(SingletonTest, RefusesAfterTheApplicationQuits) {
   ASSERT_FALSE(warnings.empty());
   EXPECT_EQ(warnings.back(),
             "[Singleton] Instance 'rampline.app.AppService' already destroyed. Returning null.");
+}
+
+TEST_F(SingletonTest, SaysTheRefusalOnceHoweverOftenAsked) {
+  ASSERT_NE(AppService::Instance(), nullptr);
+  engine->Shutdown();
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(AppService::Instance(), nullptr);
+  EXPECT_EQ(std::count(warnings.begin(), warnings.end(),
+                       "[Singleton] Instance 'rampline.app.AppService' already destroyed. "
+                       "Returning null."),
+            1);
+}
+
+// Benchmarks and tools run one engine after another in a process: the next engine's
+// game gets an instance of its own, without anyone resetting the type by hand.
+TEST_F(SingletonTest, ANewEngineAfterOneThatQuitGetsAFreshInstance) {
+  ASSERT_NE(AppService::Instance(), nullptr);
+  engine.reset();
+  EngineConfig config;
+  config.contentRoot = root;
+  engine = std::make_unique<Engine>(std::move(config));
+  AppService* second = AppService::Instance();
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(&second->engine(), engine.get());
+  EXPECT_FALSE(AppService::IsShuttingDown());
+  EXPECT_TRUE(warnings.empty());
 }
 
 TEST_F(SingletonTest, RefusesAfterTheInstanceIsDestroyed) {

@@ -121,6 +121,25 @@ TEST(PrefsCommand, SetRefusesATypeTheGameWouldNotRead) {
   EXPECT_FALSE(store->HasKey(""));
 }
 
+// A value the game's check refuses is one line and exit 2, and nothing is stored.
+TEST(PrefsCommand, SetRefusesAValueTheGameWouldNotTake) {
+  const KnownPrefValue known = [](std::string_view key, const std::string& value) -> std::string {
+    if (key == "Language" && value != "German") return "\"Language\" takes German";
+    return {};
+  };
+  ScratchDir dir;
+  std::ostringstream out, err;
+  EXPECT_EQ(RunPrefsCommand({"set", "Language", "string", "Klingon"}, dir.path(), out, err, {},
+                            known),
+            2);
+  EXPECT_EQ(err.str(), "prefs: \"Language\" takes German\n");
+  EXPECT_EQ(RunPrefsCommand({"set", "Language", "string", "German"}, dir.path(), out, err, {},
+                            known),
+            0);
+  EXPECT_EQ(RunPrefsCommand({"get", "Language"}, dir.path(), out, err), 0);
+  EXPECT_EQ(out.str(), "German\n");
+}
+
 // Looking does not create a store where there was none.
 TEST(PrefsCommand, ReadingLeavesNoFile) {
   ScratchDir dir;

@@ -70,10 +70,12 @@ class CrossPromotionEndToEnd : public ::testing::Test {
 
   // Fills the server's folder with two square creatives and their queue, starts the server,
   // and boots the game against it with cross-promotion switched on remotely.
-  void Start() {
+  // `alter` may change the generated files before the server serves them.
+  void Start(const std::function<void()>& alter = {}) {
     const std::string generate = std::string(PROMO_CREATIVES) + " " + serverRoot().string() +
                                  " --apps 2 --seconds 1 --size 64 > /dev/null";
     ASSERT_EQ(std::system(generate.c_str()), 0);
+    if (alter) alter();
     server_.Start({PROMO_SERVER, "--root", serverRoot().string(), "--log", requestLog().string()});
     ASSERT_FALSE(server_.url().empty()) << "the promotion server did not start";
     fs::create_directories(dir_.path() / "data");
@@ -245,6 +247,40 @@ TEST_F(CrossPromotionEndToEnd, TheMenuSquarePlaysIsTrackedAndAPressOpensTheStore
       << "the square stopped after the click";
   EXPECT_EQ(Requests("/track/click/").size(), 1u);
   EXPECT_EQ(opened_.size(), 1u);
+}
+
+// A served creative that is no video: tried once, never tracked, its cached copy removed so
+// that a later run fetches it afresh; the square plays the other one, and the dump says
+// which failed and why.
+TEST_F(CrossPromotionEndToEnd, AnUnplayableCreativeIsSkippedUntrackedAndItsCopyRemoved) {
+  ASSERT_NO_FATAL_FAILURE(Start([this] {
+    std::ofstream(serverRoot() / "creatives" / CreativeOf("com.rampline.promo1"), std::ios::trunc)
+        << std::string(200000, 'x');
+  }));
+  ASSERT_TRUE(RunUntil([&] { return ImpressionsOf("com.rampline.promo2") >= 3; }))
+      << "the playable creative was not shown again and again";
+  EXPECT_EQ(ImpressionsOf("com.rampline.promo1"), 0);
+  const std::string bad = CreativeOf("com.rampline.promo1");
+  EXPECT_EQ(std::ranges::count_if(Requests("/creatives/"),
+                                  [&](const nlohmann::json& r) { return r["path"] == "/creatives/" + bad; }),
+            1)
+      << "fetched once, not again this run";
+  for (const auto& entry : fs::recursive_directory_iterator(dir_.path() / "data")) {
+    EXPECT_EQ(entry.path().filename().string().rfind(fs::path(bad).stem().string(), 0),
+              std::string::npos)
+        << "the cached copy stayed: " << entry.path();
+  }
+  const nlohmann::json dumped = cli::DumpCrossPromoState(host_->engine());
+  int failed = 0;
+  for (const auto& creative : dumped["creatives"]) {
+    const bool isBad = creative["url"].get<std::string>().ends_with("/" + bad);
+    EXPECT_EQ(creative["state"], isBad ? "failed" : "ready") << creative.dump();
+    if (isBad) {
+      ++failed;
+      EXPECT_NE(creative["reason"].get<std::string>().find("cannot be played"), std::string::npos);
+    }
+  }
+  EXPECT_EQ(failed, 1) << dumped["creatives"].dump();
 }
 
 TEST_F(CrossPromotionEndToEnd, SwitchedOffRemotelyTheSquareGoesAndStopsPlaying) {

@@ -3,14 +3,17 @@
 // or a run that reports success.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "DataFolderLock.h"
 #include "support/UniqueTempDir.h"
 
 namespace rampline {
@@ -116,6 +119,38 @@ TEST(StartupErrors, OneLineNamingThePathAndStatusTwo) {
         << (outcome.errorLines.empty() ? "" : outcome.errorLines[0]);
     EXPECT_NE(outcome.errorLines[0].find(c.named), std::string::npos) << outcome.errorLines[0];
   }
+}
+
+// While another process holds the data folder, a start is one line naming that process and
+// status 2, and the prefs command still reads and writes the store; once the holder is gone
+// the game starts.
+TEST(StartupErrors, ADataFolderInUseIsRefusedButPrefsStillWork) {
+  const testing::UniqueTempDir dir("rampline-lock");
+  const fs::path data = dir.path() / "data";
+  fs::create_directories(data);
+  const std::string dataArg = "--data-dir '" + data.string() + "'";
+  const std::string program = "'" + std::string(RAMPLINE_BINARY_DIR) + "/apps/rampline/rampline' ";
+  {
+    std::string error;
+    const cli::DataFolderLock held = cli::DataFolderLock::Acquire(data, error);
+    ASSERT_TRUE(held.Held()) << error;
+    const Outcome refused = RunGame("--frames 2 " + dataArg);
+    EXPECT_EQ(refused.status, 2);
+    ASSERT_EQ(refused.errorLines.size(), 1u);
+    EXPECT_NE(refused.errorLines[0].find("in use by process " + std::to_string(getpid())),
+              std::string::npos)
+        << refused.errorLines[0];
+    EXPECT_EQ(std::system((program + "prefs set Cash int 77 " + dataArg + " >/dev/null 2>&1").c_str()), 0);
+    FILE* pipe = popen((program + "prefs get Cash " + dataArg + " 2>/dev/null").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char answer[32] = {};
+    const std::size_t read = std::fread(answer, 1, sizeof answer - 1, pipe);
+    EXPECT_EQ(pclose(pipe), 0);
+    EXPECT_EQ(std::string(answer, read), "77\n");
+  }
+  const Outcome started = RunGame("--frames 2 " + dataArg);
+  EXPECT_EQ(started.status, 0);
+  EXPECT_TRUE(started.errorLines.empty()) << started.errorLines[0];
 }
 
 }  // namespace

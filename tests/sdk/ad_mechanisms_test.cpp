@@ -211,5 +211,35 @@ TEST(RewardedMechanismTest, CrossPromotionEndsInSuccessCancelOrFailOneFrameLater
   }
 }
 
+// A listener that asks for the next video inside the end event gets a fresh advert; the
+// spent one is never shown again, and the fresh one is not replaced under it.
+TEST(RewardedMechanismTest, TheNextVideoAskedForInsideTheEndEventIsAFreshAdvert) {
+  for (bool fail : {false, true}) {
+    AdWorld world;
+    auto* mechanism = world.Add<RewardedMechanism>(RewardedMechanism::kObjectName);
+    mechanism->Initialize();
+    world.Fetch({{RewardedMechanism::kIntervalKey, "1"}});
+    auto again = [&] { mechanism->ShowRewarded("OFFLINE_REWARD"); };
+    mechanism->VideoSuccessEvent.Subscribe(again);
+    mechanism->VideoFailEvent.Subscribe([&](const std::string&) { again(); });
+    mechanism->ShowRewarded("OFFLINE_REWARD");
+    auto spent = world.crossPromo.made.back();
+    if (fail) {
+      spent->ShowFailed.Raise();
+    } else {
+      spent->Shown.Raise();
+      spent->grantReward = true;
+      spent->Hidden.Raise();
+    }
+    world.Frames(1);
+    EXPECT_EQ(spent->shows, 1) << fail;
+    EXPECT_TRUE(spent->destroyed) << fail;
+    auto next = world.crossPromo.made.back();
+    ASSERT_NE(next, spent) << fail;
+    EXPECT_EQ(next->shows, 1) << fail;
+    EXPECT_FALSE(next->destroyed) << fail << ": the video on screen stays";
+  }
+}
+
 }  // namespace
 }  // namespace rampline::sdk

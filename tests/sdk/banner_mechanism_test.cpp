@@ -33,26 +33,59 @@ TEST(BannerMechanismTest, RefreshPeriods) {
     const char* text;  // nullptr: absent
     float period;
     bool warning;
+    bool raised = false;  // below the floor: raised to it, said once
   };
   const Case cases[] = {{nullptr, 20.f, false}, {"", 20.f, false},    {"0", 20.f, false},  {"-5", 20.f, false},
-                        {"abc", 20.f, true},    {"nan", 20.f, true},  {"inf", 20.f, true}, {"12.5", 12.5f, false}};
+                        {"abc", 20.f, true},    {"nan", 20.f, true},  {"inf", 20.f, true}, {"12.5", 12.5f, false},
+                        {"0.01", 5.f, false, true}, {"0.0001", 5.f, false, true}, {"4.99", 5.f, false, true},
+                        {"5", 5.f, false}};
   for (const Case& c : cases) {
     BannerWorld world;
     world.banner->SetAdsProvider(&world.provider);
     if (c.text) world.Fetch({{BannerMechanism::kRefreshTimeKey, c.text}});
     int warnings = 0;
+    int raised = 0;
     const int token = engine::EngineLog::Subscribe([&](const engine::LogEntry& e) {
-      if (e.level == engine::LogLevel::Warning && e.message.starts_with("plimo banner time refresh parse error: ")) {
-        ++warnings;
-      }
+      if (e.level != engine::LogLevel::Warning) return;
+      if (e.message.starts_with("plimo banner time refresh parse error: ")) ++warnings;
+      if (e.message.starts_with("banner refresh period ")) ++raised;
     });
+    world.banner->ShowBanner();
+    world.banner->HideBanner(true);
     world.banner->ShowBanner();
     engine::EngineLog::Unsubscribe(token);
     const char* name = c.text ? c.text : "(absent)";
     EXPECT_FLOAT_EQ(world.banner->RefreshTimer(), c.period) << name;
-    EXPECT_EQ(warnings, c.warning ? 1 : 0) << name;
+    EXPECT_EQ(warnings, c.warning ? 2 : 0) << name;
+    EXPECT_EQ(raised, c.raised ? 1 : 0) << name << ": said once a run";
     EXPECT_TRUE(world.banner->TimerRunning()) << name;
   }
+}
+
+// A remote period of a ten-thousandth of a second refreshes the banner every 5 s, not every
+// frame: a minute makes 12 refreshes after the first banner.
+TEST(BannerMechanismTest, ATinyRemotePeriodRefreshesNoFasterThanTheFloor) {
+  BannerWorld world;
+  world.banner->SetAdsProvider(&world.provider);
+  world.Fetch({{BannerMechanism::kRefreshTimeKey, "0.0001"}, {BannerMechanism::kIntervalKey, "2"}});
+  world.banner->ShowBanner();
+  world.Seconds(60.5);
+  EXPECT_EQ(world.banner->Count(), 13);
+}
+
+// The period is real time: a banner that sat behind the paused game for longer than its
+// period is refreshed on the first frame back.
+TEST(BannerMechanismTest, TimeInTheBackgroundCountsTowardTheRefresh) {
+  BannerWorld world;
+  world.banner->SetAdsProvider(&world.provider);
+  world.Fetch({{BannerMechanism::kRefreshTimeKey, "5"}, {BannerMechanism::kIntervalKey, "2"}});
+  world.banner->ShowBanner();
+  ASSERT_EQ(world.banner->Count(), 1);
+  world.engine().SetApplicationPaused(true);
+  world.Seconds(6);
+  world.engine().SetApplicationPaused(false);
+  world.Frames(2);
+  EXPECT_EQ(world.banner->Count(), 2);
 }
 
 TEST(BannerMechanismTest, AParseFailureKeepsThePreviousPeriod) {

@@ -165,5 +165,20 @@ TEST(HuaweiAdsServiceTest, ABannerAskedForBeforeItsLoadIsShownOnceLoaded) {
   EXPECT_FALSE(world.network().bannerVisible());
 }
 
+// Hidden while it loaded (a full-screen advert took the screen): the load ends quietly,
+// and the next show brings the banner up at once.
+TEST(HuaweiAdsServiceTest, ABannerHiddenWhileItLoadsStaysHidden) {
+  HuaweiWorld world(nlohmann::json({{"banner", {{"loadDelay", 0.5}}}}));
+  world.service->Initialize(false);
+  world.service->ShowBanner();
+  world.service->HideBanner();
+  world.Seconds(0.7);
+  EXPECT_FALSE(world.network().bannerVisible());
+  EXPECT_EQ(world.events["BannerShow"], 0);
+  world.service->ShowBanner();
+  world.Frames(1);
+  EXPECT_TRUE(world.network().bannerVisible());
+}
+
 }  // namespace
 }  // namespace rampline::sdk

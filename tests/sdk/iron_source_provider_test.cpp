@@ -46,6 +46,31 @@ class ProviderWorld : public AdWorld {
   IronSourceProvider* provider_ = nullptr;
 };
 
+// Loads asked for at odd moments (during a show, while one is loaded for a capped
+// placement) are answered, so the outstanding-load flag never outlives its load and
+// interstitials keep loading for the rest of the run.
+TEST(IronSourceProviderTest, LoadsAskedForDuringAShowOrWhileLoadedAreAnswered) {
+  ProviderWorld world(nlohmann::json({{"interstitial",
+                        {{"loadDelay", 0.2}, {"duration", 1.0}, {"capping", {{"Capped", 1}}}}}}));
+  IronSourceProvider& p = world.provider();
+  p.Initialize(false);
+  p.StartCachingInterstitial();
+  world.Seconds(0.3);
+  ASSERT_TRUE(p.IsInterstitialReady("Other"));
+  p.ShowAdWithLocation("Capped");
+  world.Seconds(0.1);
+  EXPECT_FALSE(p.IsInterstitialReady("Other")) << "on screen: nothing to show";
+  world.Seconds(1.5);  // the show ends; whatever loads were asked for have answered
+  EXPECT_FALSE(p.WhileCachingInterstitial());
+  ASSERT_TRUE(p.IsInterstitialReady("Other")) << "interstitials still load after the show";
+  // Loaded, but capped for this placement: the load asked for is answered at once.
+  p.ShowAdWithLocation("Capped");
+  world.Frames(2);
+  EXPECT_FALSE(p.WhileCachingInterstitial());
+  p.ShowAdWithLocation("Other");
+  EXPECT_TRUE(p.IsAdShow());
+}
+
 TEST(IronSourceProviderTest, OneOutstandingLoadCappingAndOneEndPerShow) {
   ProviderWorld world(nlohmann::json({{"interstitial",
                         {{"loadDelay", 0.5}, {"duration", 1.0}, {"secondClose", true}, {"capping", {{"Capped", 1}}}}}}));

@@ -17,7 +17,7 @@ KEYS = [
     "end.multiply", "offline.title", "offline.collect", "offline.collect_more", "rate.title",
     "rate.text", "rate.rate", "rate.later", "settings.title", "settings.vibration",
     "settings.sound", "settings.language", "settings.privacy_policy", "settings.terms",
-    "settings.on", "settings.off", "ad.not_available", "common.loading",
+    "settings.on", "settings.off", "ad.not_available", "common.loading", "end.finish_missed",
 ]
 
 REWARD = "{0}<sprite index=0>"
@@ -31,7 +31,7 @@ TABLES = {
                 "MULTIPLY REWARD", "OFFLINE EARNINGS", "COLLECT", "COLLECT MORE", "ENJOYING THE GAME?",
                 "Please rate us in the store!", "RATE US", "LATER", "SETTINGS", "VIBRATION",
                 "SOUND", "LANGUAGE", "PRIVACY POLICY", "TERMS OF SERVICE",
-                "ON", "OFF", "No video available. Try again later!", "LOADING..."],
+                "ON", "OFF", "No video available. Try again later!", "LOADING...", "FINISH NOT REACHED"],
     "German": ["TIPPEN ZUM STARTEN", "HALTEN ZUM FAHREN", "LEVEL {0}", "BONUSLEVEL", "ZIEL",
                "REIFEN", "LEISTUNG", "GELDBONUS", "GRATIS", "STUFE {0}",
                "NÄCHSTES AUTO", "ENTFERNUNG", "BOOST", "ÜBERSPRINGEN", "WISCHEN ZUM LENKEN",
@@ -41,7 +41,7 @@ TABLES = {
                "GEFÄLLT DIR DAS SPIEL?", "Bitte bewerte uns im Store!", "BEWERTEN", "SPÄTER",
                "EINSTELLUNGEN", "VIBRATION", "TON", "SPRACHE", "DATENSCHUTZ",
                "NUTZUNGSBEDINGUNGEN", "AN", "AUS", "Kein Video verfügbar. Versuche es später!",
-               "LADEN..."],
+               "LADEN...", "ZIEL NICHT ERREICHT"],
     "French": ["TOUCHEZ POUR COMMENCER", "MAINTENEZ POUR ROULER", "NIVEAU {0}", "NIVEAU BONUS",
                "OBJECTIF", "PNEUS", "PUISSANCE", "BONUS D'ARGENT", "GRATUIT", "NIV. {0}",
                "VOITURE SUIVANTE", "DISTANCE", "TURBO", "PASSER", "GLISSEZ POUR DIRIGER",
@@ -51,7 +51,7 @@ TABLES = {
                "LE JEU VOUS PLAÎT ?", "Notez-nous sur le store !", "NOTER", "PLUS TARD",
                "PARAMÈTRES", "VIBRATION", "SON", "LANGUE", "CONFIDENTIALITÉ",
                "CONDITIONS D'UTILISATION", "ACTIVÉ", "DÉSACTIVÉ",
-               "Aucune vidéo disponible. Réessayez plus tard !", "CHARGEMENT..."],
+               "Aucune vidéo disponible. Réessayez plus tard !", "CHARGEMENT...", "ARRIVÉE NON ATTEINTE"],
     "Spanish": ["TOCA PARA EMPEZAR", "MANTÉN PARA CONDUCIR", "NIVEL {0}", "NIVEL EXTRA",
                 "OBJETIVO", "NEUMÁTICOS", "POTENCIA", "BONO DE DINERO", "GRATIS", "NV. {0}",
                 "SIGUIENTE COCHE", "DISTANCIA", "TURBO", "SALTAR", "DESLIZA PARA GIRAR",
@@ -61,7 +61,7 @@ TABLES = {
                 "RECOGER", "RECOGER MÁS", "¿TE GUSTA EL JUEGO?", "¡Valóranos en la tienda!",
                 "VALORAR", "MÁS TARDE", "AJUSTES", "VIBRACIÓN", "SONIDO", "IDIOMA",
                 "PRIVACIDAD", "TÉRMINOS DEL SERVICIO", "ACTIVADO", "DESACTIVADO",
-                "No hay vídeos disponibles. ¡Inténtalo más tarde!", "CARGANDO..."],
+                "No hay vídeos disponibles. ¡Inténtalo más tarde!", "CARGANDO...", "META NO ALCANZADA"],
     "Portuguese": ["TOCA PARA COMEÇAR", "MANTÉM PARA CONDUZIR", "NÍVEL {0}", "NÍVEL BÓNUS",
                    "OBJETIVO", "PNEUS", "POTÊNCIA", "BÓNUS DE DINHEIRO", "GRÁTIS", "NV. {0}",
                    "PRÓXIMO CARRO", "DISTÂNCIA", "TURBO", "SALTAR", "DESLIZA PARA VIRAR",
@@ -71,7 +71,7 @@ TABLES = {
                    "RECOLHER", "RECOLHER MAIS", "ESTÁS A GOSTAR DO JOGO?", "Avalia-nos na loja!",
                    "AVALIAR", "MAIS TARDE", "DEFINIÇÕES", "VIBRAÇÃO", "SOM", "IDIOMA",
                    "PRIVACIDADE", "TERMOS DE SERVIÇO", "LIGADO", "DESLIGADO",
-                   "Nenhum vídeo disponível. Tenta mais tarde!", "A CARREGAR..."],
+                   "Nenhum vídeo disponível. Tenta mais tarde!", "A CARREGAR...", "META NÃO ALCANÇADA"],
     "Russian": ["НАЖМИТЕ, ЧТОБЫ НАЧАТЬ", "УДЕРЖИВАЙТЕ, ЧТОБЫ ЕХАТЬ", "УРОВЕНЬ {0}",
                 "БОНУСНЫЙ УРОВЕНЬ", "ЦЕЛЬ", "ШИНЫ", "МОЩНОСТЬ", "ДЕНЕЖНЫЙ БОНУС", "БЕСПЛАТНО",
                 "УР. {0}", "СЛЕДУЮЩАЯ МАШИНА", "ДИСТАНЦИЯ", "ТУРБО", "ПРОПУСТИТЬ",
@@ -81,7 +81,7 @@ TABLES = {
                 "СОБРАТЬ", "СОБРАТЬ БОЛЬШЕ", "НРАВИТСЯ ИГРА?", "Оцените нас в магазине!",
                 "ОЦЕНИТЬ", "ПОЗЖЕ", "НАСТРОЙКИ", "ВИБРАЦИЯ", "ЗВУК", "ЯЗЫК",
                 "КОНФИДЕНЦИАЛЬНОСТЬ", "УСЛОВИЯ ИСПОЛЬЗОВАНИЯ", "ВКЛ", "ВЫКЛ",
-                "Видео недоступно. Попробуйте позже!", "ЗАГРУЗКА..."],
+                "Видео недоступно. Попробуйте позже!", "ЗАГРУЗКА...", "ФИНИШ НЕ ДОСТИГНУТ"],
     "Turkish": ["BAŞLAMAK İÇİN DOKUN", "SÜRMEK İÇİN BASILI TUT", "SEVİYE {0}", "BONUS SEVİYE",
                 "HEDEF", "LASTİKLER", "GÜÇ", "PARA BONUSU", "ÜCRETSİZ", "SEV. {0}",
                 "SONRAKİ ARABA", "MESAFE", "TURBO", "ATLA", "YÖNLENDİRMEK İÇİN KAYDIR",
@@ -90,7 +90,7 @@ TABLES = {
                 "ÇEVRİMDIŞI KAZANÇ", "TOPLA", "DAHA FAZLA TOPLA", "OYUNU SEVDİN Mİ?",
                 "Lütfen mağazada bizi değerlendir!", "DEĞERLENDİR", "SONRA", "AYARLAR",
                 "TİTREŞİM", "SES", "DİL", "GİZLİLİK", "KULLANIM KOŞULLARI", "AÇIK", "KAPALI",
-                "Video yok. Daha sonra tekrar dene!", "YÜKLENİYOR..."],
+                "Video yok. Daha sonra tekrar dene!", "YÜKLENİYOR...", "BİTİŞE ULAŞILAMADI"],
     "Japanese": ["タップしてスタート", "長押しで走る", "レベル {0}", "ボーナスレベル", "目標",
                  "タイヤ", "パワー", "キャッシュボーナス", "無料", "Lv. {0}",
                  "次の車", "距離", "ブースト", "スキップ", "スワイプで操作",
@@ -99,7 +99,7 @@ TABLES = {
                  "報酬を増やす", "オフライン収益", "受け取る", "もっと受け取る",
                  "ゲームを楽しんでいますか？", "ストアで評価してください！", "評価する", "後で",
                  "設定", "バイブレーション", "サウンド", "言語", "プライバシーポリシー", "利用規約",
-                 "オン", "オフ", "動画がありません。後でもう一度お試しください！", "読み込み中..."],
+                 "オン", "オフ", "動画がありません。後でもう一度お試しください！", "読み込み中...", "ゴールに届かなかった"],
     "Arabic": ["انقر للبدء", "اضغط مطولاً للقيادة", "المستوى {0}", "مستوى إضافي", "الهدف",
                "الإطارات", "القوة", "مكافأة نقدية", "مجاناً", "مستوى {0}",
                "السيارة التالية", "المسافة", "تعزيز", "تخطي", "اسحب للتوجيه",
@@ -108,7 +108,7 @@ TABLES = {
                "ضاعف المكافأة", "أرباح دون اتصال", "اجمع", "اجمع المزيد", "هل تستمتع باللعبة؟",
                "قيّمنا في المتجر من فضلك!", "قيّمنا", "لاحقاً", "الإعدادات", "الاهتزاز",
                "الصوت", "اللغة", "سياسة الخصوصية", "شروط الخدمة", "تشغيل", "إيقاف",
-               "لا يوجد فيديو متاح. حاول لاحقاً!", "جارٍ التحميل..."],
+               "لا يوجد فيديو متاح. حاول لاحقاً!", "جارٍ التحميل...", "لم تصل إلى خط النهاية"],
     "Hebrew": ["הקש כדי להתחיל", "החזק כדי לנסוע", "שלב {0}", "שלב בונוס", "יעד",
                "צמיגים", "כוח", "בונוס מזומן", "חינם", "רמה {0}",
                "המכונית הבאה", "מרחק", "טורבו", "דלג", "החלק כדי לנווט",
@@ -117,7 +117,7 @@ TABLES = {
                "הכפל את הפרס", "רווחים במצב לא מקוון", "אסוף", "אסוף עוד", "נהנים מהמשחק?",
                "דרגו אותנו בחנות!", "דרגו אותנו", "אחר כך", "הגדרות", "רטט",
                "צליל", "שפה", "מדיניות פרטיות", "תנאי שימוש", "פועל", "כבוי",
-               "אין סרטון זמין. נסו שוב מאוחר יותר!", "טוען..."],
+               "אין סרטון זמין. נסו שוב מאוחר יותר!", "טוען...", "לא הגעת לקו הסיום"],
 }
 
 # name, its own name, right to left, culture
@@ -138,7 +138,10 @@ LANGUAGES = [
 # putting every name in every table would make every table need a Japanese font.
 
 
-def node():
+def node(existing=None):
+    """The node; `existing` is the document's current one, whose texts under keys these
+    tables do not own (the privacy popup's, written by hand) are kept ahead of the tables'."""
+    collection = (existing or {}).get("languageTranslationsCollection", {})
     for name, values in TABLES.items():
         assert len(values) == len(KEYS), f"{name}: {len(values)} texts for {len(KEYS)} keys"
     return {
@@ -155,9 +158,12 @@ def node():
              "unsupportedLanguages": ["Japanese"]},
             {"fontName": "IPAGothic", "lineHeightOffset": 1,
              "unsupportedLanguages": ["Arabic", "Hebrew"]},
+            {"fontName": "NotoSansCJKjp-Bold", "lineHeightOffset": 1,
+             "unsupportedLanguages": ["Arabic", "Hebrew"]},
         ],
         "languageTranslationsCollection": {
-            name.lower(): dict(zip(KEYS, TABLES[name])) for name, *_ in LANGUAGES
+            name.lower(): {**{k: v for k, v in collection.get(name.lower(), {}).items() if k not in KEYS},
+                           **dict(zip(KEYS, TABLES[name]))} for name, *_ in LANGUAGES
         },
     }
 
@@ -168,7 +174,8 @@ def main():
     text = path.read_text(encoding="utf-8")
     document = json.loads(text)
     assert "localization" in document, "the document has no localization node"
-    body = json.dumps(node(), ensure_ascii=False, indent=2).replace("\n", "\n  ")
+    wanted = node(document["localization"])
+    body = json.dumps(wanted, ensure_ascii=False, indent=2).replace("\n", "\n  ")
     # Replace the node's text only, so the other nodes keep their layout byte for byte.
     start = text.index('"localization":')
     value_start = text.index("{", start)
@@ -192,7 +199,7 @@ def main():
                 break
         i += 1
     updated = text[:value_start] + body + text[i + 1:]
-    assert json.loads(updated)["localization"] == node()
+    assert json.loads(updated)["localization"] == wanted
     path.write_text(updated, encoding="utf-8")
 
 

@@ -3,8 +3,8 @@
 
     tools/screenshots/shrink_png.py FACTOR IN.png OUT.png
 
-Used for the picture strips under docs/screenshots/, which keep only a quarter of the
-game's 1280x720 frames so that the repository stays small. Writes RGB, no alpha.
+Used for the picture strips under docs/screenshots/, which keep the game's frames at a
+quarter of their size so that the repository stays small. Writes RGB, no alpha.
 """
 import argparse
 import struct

@@ -36,7 +36,7 @@ CONTENT = _ARGS.parse_args().content
 
 ATLAS = "sprites/ui"
 FONT = "fonts/DejaVuSans-Bold.ttf"
-CJK_FONT = "fonts/IPAGothic.ttf"  # language names the main font has no glyphs for
+CJK_FONT = "fonts/NotoSansCJKjp-Bold.otf"  # language names the main font has no glyphs for
 
 WHITE = "#FFFFFF"
 DARK = "#20242C"
@@ -185,6 +185,14 @@ def centred_with(o, label_id, centre, padding=20, icon_on_right=False):
     return o
 
 
+# Rows whose icon and value swap sides in a right-to-left language.
+MIRROR = {"type": "ReadingDirectionMirror"}
+
+# Behind a settings or language panel the menu must not read through (its long texts
+# would show either side of the panel): the dim leaves a tenth of it.
+PANEL_DIM = 0.9
+
+
 def dim(alpha=0.6):
     return obj("Dim", [stretch(), image(None, DARK, alpha=alpha)])
 
@@ -307,6 +315,7 @@ def hud():
                                     anchor=(1, 1), active=False, id="skipButton", font=44))
     distance = below_cutout(plain("Distance", "0.00m", (0, -140), (900, 110), 72, WHITE, anchor=(0.5, 1),
                                   active=False, id="distLabel", shadow=True))
+    distance["components"][1]["spriteAtlas"] = "sprites/distance"
     return obj("Hud", [stretch()], [distance, tutorial, turbo, skip])
 
 
@@ -330,30 +339,32 @@ def new_car_screen():
 
 # --- end screen ---------------------------------------------------------------------------------
 
-BAR_END = 360
-
-
 def progress_bar():
-    # The bar spans +-BAR_END: the bubble (300 wide, its icon beside the count) stays inside a
-    # portrait phone's 1080 canvas units when it sits at the bar's end.
     y = 0
     children = [
-        obj("Track", [rect((0, y), (2 * BAR_END + 20, 36)), image("button", with_alpha(WHITE, 0.25), sliced=True,
+        obj("Track", [rect((0, y), (780, 36)), image("button", with_alpha(WHITE, 0.25), sliced=True,
                                                      raycast=False)]),
-        obj("Wypelnienie", [rect((-BAR_END, y), (0, 36)), image("button", GREEN, sliced=True, raycast=False)]),
-        obj("PoczatekPaska", [rect((-BAR_END, y), (16, 60)), image("marker", WHITE, raycast=False)]),
-        obj("KoniecPaska", [rect((BAR_END, y), (16, 60)), image("marker", WHITE, raycast=False)]),
-        obj("DolnaKropka", [rect((-BAR_END, y - 50), (30, 30)), image("circle", WHITE, raycast=False)]),
-        obj("GornaKropka", [rect((-BAR_END, y + 50), (30, 30)), image("circle", WHITE, raycast=False)]),
-        obj("DolnyZnacznik", [rect((-BAR_END, y - 40), (20, 44)), image("marker", GOLD, raycast=False)]),
-        obj("ZnacznikBest", [rect((-BAR_END, y - 90), (150, 50)), image("button", GOLD, sliced=True,
+        obj("Wypelnienie", [rect((-380, y), (0, 36)), image("button", GREEN, sliced=True, raycast=False)]),
+        obj("PoczatekPaska", [rect((-380, y), (16, 60)), image("marker", WHITE, raycast=False)]),
+        obj("KoniecPaska", [rect((380, y), (16, 60)), image("marker", WHITE, raycast=False)]),
+        obj("DolnaKropka", [rect((-380, y - 50), (30, 30)), image("circle", WHITE, raycast=False)]),
+        obj("GornaKropka", [rect((-380, y + 50), (30, 30)), image("circle", WHITE, raycast=False)]),
+        obj("DolnyZnacznik", [rect((-380, y - 40), (20, 44)), image("marker", GOLD, raycast=False)]),
+        obj("ZnacznikBest", [rect((-380, y - 90), (150, 50)), image("button", GOLD, sliced=True,
                                                                     raycast=False)],
             [label("Label", "end.best", (0, 0), (150, 50), 32, DARK)]),
-        obj("Dymek", [rect((-BAR_END, y + 140), (300, 140)), image("bubble", WHITE, sliced=True, raycast=False)],
+        # The finish past the bar's end: the flag in full colour with a tick once the level's
+        # end was reached, greyed out when it was missed (a full bar of obstacles is no win).
+        obj("Finish", [rect((445, y), (80, 80))],
+            [obj("Reached", [rect((0, 0), (80, 80)), image("flag", raycast=False)],
+                 [obj("Tick", [rect((26, -26), (44, 44)), image("check", raycast=False)])], active=False),
+             obj("Missed", [rect((0, 0), (80, 80)), image("flag", raycast=False, alpha=0.35)])]),
+        obj("Dymek", [rect((-380, y + 140), (260, 140)), image("bubble", WHITE, sliced=True, raycast=False)],
             [obj("Przeszkoda", [rect((0, 10), (96, 96)), image("obstacle", raycast=False)]),
-             obj("Licznik", [rect((0, 10), (160, 90)), text("0X", 64, DARK)])]),
+             obj("Licznik", [rect((0, 10), (160, 90)), text("X0", 64, DARK)])]),
     ]
-    return obj("ProgressBar", [rect((0, 340), (2 * BAR_END + 20, 60))], children, id="progressBar")
+    # The bubble (260 wide) stays inside a portrait screen (1080 wide) at either end of the bar.
+    return obj("ProgressBar", [rect((0, 340), (780, 60))], children, id="progressBar")
 
 
 DIAL_LABELS = [(2, 87), (3, 1.5), (4, -56), (5, -94), (6, -123.5)]
@@ -368,7 +379,9 @@ def multiplier():
                             (90, 60), 38, WHITE))
     dial = obj("Dial", [rect((0, 80), (300, 300)), image("dial", raycast=False),
                         {"type": "EndScreenAdBonusScript", "arrow": "arrow", "cash": "multiplied"}],
-               labels + [obj("Arrow", [rect((0, 0), (36, 170), pivot=(0.5, 14 / 170)),
+               # The needle ends inside the ring of labels (118 out, 30 half-height), so that
+               # it never covers the figure it points at.
+               labels + [obj("Arrow", [rect((0, 0), (24, 90), pivot=(0.5, 14 / 170)),
                                        image("arrow", raycast=False)], id="arrow")],
                id="endBonus")
     ad_button = push_button("AdButton", "end.multiply", (0, -230), (700, 140), ORANGE,
@@ -379,7 +392,11 @@ def multiplier():
                      [plain("AdReward", "0<sprite index=0>", (0, 0), (660, 120), 64)],
                      active=False, id="adCollectButton")
     return obj("Licznik", [rect((0, -150), (900, 520))],
-               [dial, plain("Multiplied", "0<sprite index=0>", (0, -80), (600, 80), 56, GOLD, id="multiplied"),
+               # The multiplied sum on a backing of its own, so that what lies behind the dial
+               # (the car's roof) does not show through under the figure.
+               [dial, obj("MultipliedBack", [rect((0, -80), (380, 90)), image("button", DARK, sliced=True,
+                                                                           raycast=False, alpha=0.9)]),
+                plain("Multiplied", "0<sprite index=0>", (0, -80), (340, 80), 56, GOLD, id="multiplied"),
                 ad_button, ad_collect])
 
 
@@ -392,9 +409,17 @@ def end_screen():
     children = [
         dim(0.7),
         # The trophy below the distance, which stays on screen over the end screen.
-        obj("Cup", [rect((0, -300), (160, 160), (0.5, 1)), image("cup", raycast=False)], active=False),
-        label("Congratulations", "end.congratulations", (0, -440), (1000, 100), 72, GOLD, anchor=(0.5, 1),
-              active=False),
+        # Between the distance (down to 195 from the top) and the progress bar's bubble
+        # (from 410): the outcome in words, won beside the trophy, or lost with the reason.
+        obj("Cup", [rect((-420, -265), (140, 140), (0.5, 1)), image("cup", raycast=False)], active=False),
+        label("Congratulations", "end.congratulations", (0, -250), (640, 90), 72, GOLD, anchor=(0.5, 1),
+              active=False, shadow=True),
+        obj("Outcome", [stretch()],
+            [label("Won", "end.win", (0, -250), (640, 90), 72, GOLD, anchor=(0.5, 1), active=False, shadow=True),
+             label("Lost", "end.lose", (0, -250), (1000, 90), 72, WHITE, anchor=(0.5, 1), active=False,
+                   shadow=True),
+             label("Reason", "end.finish_missed", (0, -340), (1000, 70), 46, ORANGE, anchor=(0.5, 1),
+                   active=False, shadow=True)]),
         obj("Reward", [rect((0, 165), (900, 120)), text("", 96, GOLD, fit=True),
                        localized("end.reward", ["0"])], id="endCash"),
         progress_bar(),
@@ -444,7 +469,7 @@ def rate_us_screen():
 def switch_row(name, y, icon, key, calls, on_id, off_id, components=None):
     """A settings row: icon, caption and an ON/OFF face (the code shows one of them)."""
     # Laid out as the vibration switch: "off" runs to eleven letters in some languages.
-    return obj(name, [rect((0, y), (720, 130)), image("button", BLUE, sliced=True), button(calls)]
+    return obj(name, [rect((0, y), (720, 130)), image("button", BLUE, sliced=True), button(calls), MIRROR]
                + (components or []),
                [pic("Icon", icon, (-290, 0), (90, 90)),
                 label("Label", key, (-60, 0), (340, 100), 48, WHITE, "MiddleLeft"),
@@ -473,7 +498,7 @@ def settings_screen():
                          [pic("Icon", "check", (0, 0), (130, 130))], id="settingsClose")])])
     # "Off" runs to eleven letters in some languages: the state gets a third of the switch.
     vibration = obj("Vibration", [rect((0, 360), (720, 130)), image("button", BLUE, sliced=True),
-                                  button([call("ui", "UIController", "SwitchHaptics")])],
+                                  button([call("ui", "UIController", "SwitchHaptics")]), MIRROR],
                     [pic("Icon", "vibration", (-290, 0), (90, 90)),
                      label("Label", "settings.vibration", (-60, 0), (340, 100), 48, WHITE, "MiddleLeft"),
                      label("HapticsON", "settings.on", (230, 0), (220, 100), 48, GOLD),
@@ -484,11 +509,12 @@ def settings_screen():
                        [{"type": "SoundButtonScript", "soundOn": "soundOn", "soundOff": "soundOff"}])
     language = push_button("LanguageButton", "settings.language", (0, 40), (640, 130), BLUE,
                            [call("languageScreen", "LanguageScreenScript", "Show")], icon="globe", font=48)
+    language["components"].append(MIRROR)
     privacy = link_button("PrivacyPolicyButton", "settings.privacy_policy", -130, "PrivacyPolicy", "privacyButton")
     terms = link_button("TermsButton", "settings.terms", -270, "TermsOfService", "termsButton")
     # The back key (Escape) closes the panel as its close button does.
     return obj("Settings", [stretch(), {"type": "BackKey", "button": "settingsClose"}],
-               [dim(0.75), menu, vibration, sound, language, privacy, terms], active=False, id="settings")
+               [dim(PANEL_DIM), menu, vibration, sound, language, privacy, terms], active=False, id="settings")
 
 
 def supported_languages():
@@ -507,7 +533,7 @@ def language_button(name, shown, x, y):
     # right-to-left name (Arabic, Hebrew) in display order, joined.
     raw_name = {"type": "LocalizedTextMeshProUgui", "localizedText": {"localizedEntry": {"rawString": shown}}}
     return obj(name, [rect((x, y), (400, 130)), image("button", "#3A4050", sliced=True), button(),
-                      {"type": "ChangeLanguageButtonScript", "language": name}],
+                      {"type": "ChangeLanguageButtonScript", "language": name}, MIRROR],
                [obj("Checkbox", [rect((-140, 0), (76, 76)), image("circle", with_alpha(WHITE, 0.25), raycast=False)],
                     [pic("Mark", "check", (0, 0), (64, 64), active=False)]),
                 obj("Name", [rect((50, 0), (260, 110)), name_text, raw_name])])
@@ -527,7 +553,7 @@ def language_screen():
                                      button([call("languageScreen", "LanguageScreenScript", "Hide")])],
                      [pic("Icon", "check", (0, 0), (130, 130))], id="languageClose")])
     return obj("Language", [stretch(), {"type": "LanguageScreenScript"},
-                            {"type": "BackKey", "button": "languageClose"}], [dim(0.6), panel],
+                            {"type": "BackKey", "button": "languageClose"}], [dim(PANEL_DIM), panel],
                active=False, id="languageScreen")
 
 

@@ -354,6 +354,32 @@ def wallet(c, ox, oy, w, h):
     c.disc(ox + w * 0.76, oy + h * 0.63, 5, rgb("ffd23f"))
 
 
+def flag(c, ox, oy, w, h):
+    # A chequered finish flag on a pole.
+    c.rounded(ox + w * 0.14, oy + h * 0.08, ox + w * 0.22, oy + h * 0.95, 3, WHITE)
+    x0, y0, cols, rows = ox + w * 0.22, oy + h * 0.1, 4, 3
+    cw, ch = (w * 0.68) / cols, (h * 0.46) / rows
+    for r in range(rows):
+        for k in range(cols):
+            col = WHITE if (r + k) % 2 == 0 else rgb("1c1f25")
+            c.rounded(x0 + k * cw, y0 + r * ch, x0 + (k + 1) * cw, y0 + (r + 1) * ch, 0, col)
+
+
+def distance(c, ox, oy, w, h):
+    # A road running into the distance, its centre line dashed.
+    c.polygon([(ox + w * 0.38, oy + h * 0.1), (ox + w * 0.62, oy + h * 0.1), (ox + w * 0.95, oy + h * 0.92),
+               (ox + w * 0.05, oy + h * 0.92)], rgb("5a6070"))
+    c.polygon([(ox + w * 0.38, oy + h * 0.1), (ox + w * 0.41, oy + h * 0.1), (ox + w * 0.13, oy + h * 0.92),
+               (ox + w * 0.05, oy + h * 0.92)], WHITE)
+    c.polygon([(ox + w * 0.59, oy + h * 0.1), (ox + w * 0.62, oy + h * 0.1), (ox + w * 0.95, oy + h * 0.92),
+               (ox + w * 0.87, oy + h * 0.92)], WHITE)
+    for t0, t1 in ((0.14, 0.26), (0.38, 0.54), (0.68, 0.9)):
+        half0, half1 = 0.012 + 0.03 * t0, 0.012 + 0.03 * t1
+        y0, y1 = oy + h * (0.1 + 0.82 * t0), oy + h * (0.1 + 0.82 * t1)
+        c.polygon([(ox + w * (0.5 - half0), y0), (ox + w * (0.5 + half0), y0), (ox + w * (0.5 + half1), y1),
+                   (ox + w * (0.5 - half1), y1)], rgb("ffd23f"))
+
+
 def car_body(c, ox, oy, w, h, body, dark, glass, hover):
     if hover:
         c.rounded(ox + 10, oy + h * 0.78, ox + w - 10, oy + h * 0.9, 6, rgb("5ef2ff", 0.7))
@@ -419,6 +445,8 @@ for shape, hover in (("car", False), ("hover", True)):
 # Settings and top-bar icons, after the cars so that every earlier sprite keeps its place.
 SPRITES += [("speaker", (64, 64), speaker, None, None), ("globe", (64, 64), globe, None, None),
             ("wallet", (64, 64), wallet, None, None)]
+# The end screen's finish badge and the distance counter's icon.
+SPRITES += [("flag", (64, 64), flag, None, None), ("distance", (64, 64), distance, None, None)]
 
 
 def main():
@@ -453,6 +481,13 @@ def main():
         json.dump({"//": "Written by tools/ui-content/make_ui_sprites.py; index 0 is the cash icon, "
                          "1 the greyed one.",
                    "texture": "sprites/ui.png", "sprites": entries}, f, indent=1)
+        f.write("\n")
+    # The distance counter writes "<sprite index=0>" like the cash labels, but over an atlas of
+    # its own whose first sprite is the road: a distance that does not read like money.
+    with open(os.path.join(sprites_dir, "distance.json"), "w") as f:
+        json.dump({"//": "Written by tools/ui-content/make_ui_sprites.py; index 0 is the distance icon.",
+                   "texture": "sprites/ui.png", "sprites": [e for e in entries if e["name"] == "distance"]},
+                  f, indent=1)
         f.write("\n")
     print("wrote %d sprites, atlas %dx%d" % (len(entries), ATLAS_W, height))
 

@@ -139,6 +139,8 @@ void VideoPlayer::Play() {
   time_ = 0;
   playing_ = true;
   failed_ = !error.empty();
+  firstFrameShown_ = false;
+  error_ = error;
   duration_ = failed_ ? 0 : decoder_->duration;
   if (failed_) {
     EngineLog::Warning("video: cannot play " + url + ": " + error);
@@ -174,7 +176,22 @@ void VideoPlayer::Advance(double seconds) {
       }
       decoded = true;
     }
+    if (!firstFrameShown_ && !decoder_->haveFrame) {
+      // A stream that yields no picture at all is as unplayable as a file that will not open.
+      failed_ = true;
+      error_ = "no picture could be decoded";
+      EngineLog::Warning("video: cannot play " + url + ": " + error_);
+      decoder_.reset();
+      playing_ = false;
+      loopPointReached(*this);
+      return;
+    }
     if (decoded && targetTexture) decoder_->Convert(*targetTexture);
+  }
+  if (!firstFrameShown_) {
+    firstFrameShown_ = true;
+    firstFrameReady(*this);
+    if (!playing_ || !decoder_) return;  // a listener stopped or restarted the clip
   }
   if (time_ >= duration_) ReachEnd();
 }

@@ -3,7 +3,8 @@
 // each frame the picture due is decoded, scaled to the texture's size and uploaded. At
 // the end of the clip it raises loopPointReached and starts again when looping. Where
 // nothing is drawn (headless runs) decoding is switched off and a clip lasts its duration
-// undecoded. A file that cannot be read ends at once, with a log line.
+// undecoded. A file that cannot be read, or whose first picture cannot be decoded, fails:
+// the clip ends at once, with a log line, and error() says why.
 #include <memory>
 #include <string>
 
@@ -26,14 +27,21 @@ class VideoPlayer : public Component {
   void Play();
   void Stop();
   bool isPlaying() const { return playing_; }
-  // The last Play() could not open the file (the clip then ends at the next frame).
+  // The last Play() could not open the file or decode its first picture (the clip then
+  // ends at the next frame); error() says why.
   bool failed() const { return failed_; }
+  const std::string& error() const { return error_; }
+  // The first picture of the last Play() reached the texture (undecoded: the clip opened
+  // and its first frame went by).
+  bool firstFrameShown() const { return firstFrameShown_; }
   // Seconds into the clip.
   double time() const { return time_; }
   // The clip's length once opened; 0 before.
   double duration() const { return duration_; }
 
   Event<VideoPlayer&> loopPointReached;
+  // Once per Play(), when firstFrameShown() becomes true.
+  Event<VideoPlayer&> firstFrameReady;
 
   // Off in headless runs: the picture is never decoded.
   static void SetDecodingEnabled(bool enabled);
@@ -52,6 +60,8 @@ class VideoPlayer : public Component {
   std::unique_ptr<Decoder> decoder_;
   bool playing_ = false;
   bool failed_ = false;
+  bool firstFrameShown_ = false;
+  std::string error_;
   double time_ = 0;
   double duration_ = 0;
 };

@@ -46,6 +46,11 @@ std::string AssetFileDownloadRequest::DestinationPath() const {
   return FileUtility::CombinePath({persistentDataPath_, relativeSavePath_});
 }
 
+void AssetFileDownloadRequest::SetAdmission(Admission admit, std::uint64_t maxBytes) {
+  admit_ = std::move(admit);
+  maxBytes_ = maxBytes;
+}
+
 void AssetFileDownloadRequest::StartDownload(ProgressCallback progress, Callback succeeded,
                                              Callback failed) {
   if (isDone_) {
@@ -61,8 +66,12 @@ void AssetFileDownloadRequest::StartDownload(ProgressCallback progress, Callback
   succeeded_ = std::move(succeeded);
   failed_ = std::move(failed);
 
-  transfer_ = Network::FileDownloadRequest::Create(url_, DestinationPath(), timeoutMs_);
+  // Through the checked path below the data folder: a folder of the cache that is a link
+  // leading elsewhere means no transfer at all.
+  transfer_ = Network::FileDownloadRequest::Below(url_, persistentDataPath_, relativeSavePath_,
+                                                  timeoutMs_);
   transfer_->OverwriteIfExists = true;
+  if (maxBytes_ > 0 && maxBytes_ < transfer_->MaxBytes) transfer_->MaxBytes = maxBytes_;
   transfer_->DispatchEventsInMainThread = true;
   // The listeners hold this request until the transfer has ended (they are cleared then).
   auto self = shared_from_this();
@@ -111,6 +120,16 @@ int AssetFileDownloadRequest::StoreDownloadedFile(const std::string& contentType
   };
   if (!files_->FileExists(base)) {
     return fail(Code::ResourceSaveFailed, "The downloaded file is missing.");
+  }
+  // The meta and the rename go where the data went, and only while that is still below the
+  // data folder (a folder swapped for a link during the transfer is refused here).
+  if (FileUtility::CheckedPathBelow(persistentDataPath_, relativeSavePath_ + kMetaSuffix).empty()) {
+    return fail(Code::ResourceSaveFailed, "The cache folder leads outside the data folder.");
+  }
+  if (admit_ && !admit_(base, files_->FileSize(base))) {
+    error_ = "The file does not fit the asset cache's size budget.";
+    files_->Remove(base);
+    return Code::NoSpaceOnDisk;
   }
   int writeError = 0;
   if (!files_->WriteFileDurably(metaTemporary, meta.ToJson(), writeError)) {

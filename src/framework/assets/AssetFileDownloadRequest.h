@@ -41,6 +41,12 @@ class AssetFileDownloadRequest : public IAssetFileDownloadRequest,
                                                             std::uint32_t version, bool success,
                                                             int statusCode = 0);
 
+  // Asked, once the file has arrived (at `base`, its size in bytes) and before anything else
+  // is written, whether the cache takes it; a refusal removes it and fails with 101.
+  using Admission = std::function<bool(const std::string& base, std::uint64_t bytes)>;
+  // Set before the start: the admission test and the largest body the transfer accepts.
+  void SetAdmission(Admission admit, std::uint64_t maxBytes);
+
   void StartDownload(ProgressCallback progress, Callback succeeded, Callback failed);
   // Cancels the transfer; it then ends as failed (401) through the failed callback.
   void CancelDownload();
@@ -71,6 +77,8 @@ class AssetFileDownloadRequest : public IAssetFileDownloadRequest,
   int timeoutMs_ = 60000;
   std::uint32_t version_ = 1;
   std::shared_ptr<IAssetFileOperations> files_;
+  Admission admit_;
+  std::uint64_t maxBytes_ = 0;  // 0: the transfer's default
 
   bool started_ = false;
   bool isDone_ = false;

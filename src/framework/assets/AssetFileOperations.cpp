@@ -13,6 +13,12 @@ namespace Talvane::Assets {
 
 namespace fs = std::filesystem;
 
+std::uint64_t IAssetFileOperations::FileSize(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return 0;
+  return static_cast<std::uint64_t>(status.st_size);
+}
+
 std::shared_ptr<DiskFileOperations> DiskFileOperations::Shared() {
   static const auto shared = std::make_shared<DiskFileOperations>();
   return shared;

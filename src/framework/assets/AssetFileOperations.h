@@ -2,6 +2,7 @@
 // Every change the assets cache makes on disk goes through here, so tests can stop the
 // write sequence at any step (a crash) and restart on what is left. Paths are absolute.
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,8 @@ class IAssetFileOperations {
   virtual std::optional<TimePoint> AccessTime(const std::string& path) = 0;
   // Regular files below `root`, at any depth, in no particular order.
   virtual std::vector<std::string> ListFiles(const std::string& root) = 0;
+  // The size of a regular file in bytes; 0 when there is none.
+  virtual std::uint64_t FileSize(const std::string& path);
 };
 
 // The real file system.

@@ -68,6 +68,9 @@ class AssetsConfigNode : public JsonConfigNode<AssetsConfigNode> {
 
   int timeout = 60000;                  // transfer time-out, milliseconds
   int temporaryResourcesRetention = 7;  // days without access before start-up deletes a file
+  // The most the temporary files may take together, in MiB: the least recently used files not
+  // in use make room for a new one, and a file that would not fit even so is refused.
+  int temporaryResourcesBudgetMegabytes = 256;
   AssetsServerConfig serverConfig;
   std::vector<AssetsResource> resources;
 
@@ -79,6 +82,8 @@ class AssetsConfigNode : public JsonConfigNode<AssetsConfigNode> {
     using N = AssetsConfigNode;
     return std::make_tuple(Field("timeout", &N::timeout),
                            Field("temporaryResourcesRetention", &N::temporaryResourcesRetention),
+                           Field("temporaryResourcesBudgetMegabytes",
+                                 &N::temporaryResourcesBudgetMegabytes),
                            Field("serverConfig", &N::serverConfig),
                            Field("resources", &N::resources));
   }

@@ -343,6 +343,53 @@ std::string AssetsService::GetCachedResourcePath(const std::string& resource,
 void AssetsService::Touch(const std::string& absoluteDataFile) {
   // Mounts without access times (noatime) would let a file in daily use expire.
   files_->SetAccessTime(absoluteDataFile, clock_ ? clock_() : std::chrono::system_clock::now());
+  inUse_.insert(absoluteDataFile);
+}
+
+std::uint64_t AssetsService::TemporaryBudgetBytes() const {
+  const int megabytes = configNode_ ? configNode_->temporaryResourcesBudgetMegabytes : 256;
+  return static_cast<std::uint64_t>(std::max(megabytes, 0)) << 20;
+}
+
+bool AssetsService::AdmitTemporary(const std::string& url, const std::string& base,
+                                   std::uint64_t bytes) const {
+  const std::uint64_t budget = TemporaryBudgetBytes();
+  const std::string root = TemporaryRoot();
+  struct Held {
+    std::string base;
+    std::uint64_t bytes = 0;
+    IAssetFileOperations::TimePoint accessed;
+  };
+  std::vector<Held> evictable;
+  std::uint64_t total = 0;
+  for (const AssetCacheEntry& entry : AssetCache::List(*files_, root).entries) {
+    if (entry.base == base || !entry.dataFileExists) continue;
+    const std::uint64_t size = files_->FileSize(entry.dataFile);
+    total += size;
+    if (!inUse_.contains(entry.base) && !inUse_.contains(entry.dataFile)) {
+      evictable.push_back({entry.base, size, files_->AccessTime(entry.dataFile).value_or(
+                                                     IAssetFileOperations::TimePoint{})});
+    }
+  }
+  std::sort(evictable.begin(), evictable.end(),
+            [](const Held& a, const Held& b) { return a.accessed < b.accessed; });
+  std::uint64_t room = 0;
+  for (const Held& held : evictable) room += held.bytes;
+  if (bytes > budget || total - room + bytes > budget) {
+    Log::ErrorFormat(
+        "Refusing to cache \"{0}\": its {1} bytes do not fit the cache budget of {2} bytes "
+        "beside the {3} bytes of files in use.",
+        url, bytes, budget, total - room);
+    return false;
+  }
+  for (const Held& held : evictable) {
+    if (total + bytes <= budget) break;
+    AssetCache::DeleteEntry(*files_, held.base);
+    total -= held.bytes;
+    Log::InfoFormat("Removed least recently used temporary file from the cache: {0}", held.base);
+  }
+  inUse_.insert(base);
+  return true;
 }
 
 // ---- State and deletion -----------------------------------------------------------------

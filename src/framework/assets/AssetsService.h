@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <optional>
 #include <string>
@@ -133,6 +134,10 @@ class AssetsService : public IAssetsService, public CoreService {
   std::string ServerUrl(const AssetsResourceVariant& variant) const;
   void DeleteCached(const std::string& relative);
   void Touch(const std::string& absoluteDataFile);
+  std::uint64_t TemporaryBudgetBytes() const;
+  // Whether a new temporary file of `bytes` at `base` fits the budget, after evicting the
+  // least recently used temporary files not in use; it is in use from then on.
+  bool AdmitTemporary(const std::string& url, const std::string& base, std::uint64_t bytes) const;
   void CleanCache();
 
   std::shared_ptr<AssetFileDownloadRequest> MakeTransfer(const std::string& url,
@@ -169,6 +174,9 @@ class AssetsService : public IAssetsService, public CoreService {
   // Transfers outlive neither the service's bookkeeping nor its stop: their completions check
   // this token first.
   std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
+  // Temporary files served or downloaded during this run (bases and data files, absolute):
+  // the cross-promotion queues may point at them, so they are never evicted.
+  mutable std::set<std::string> inUse_;
   mutable std::string resolvedFor_;  // the persistent data directory the root below is for
   mutable std::string resolvedTemporaryRoot_;
 };

@@ -38,9 +38,18 @@ void Listen(R& request, C ended, C progressUpdated) {
 std::shared_ptr<AssetFileDownloadRequest> AssetsService::MakeTransfer(
     const std::string& url, const std::string& relativePath, const std::string& root,
     std::uint32_t version) const {
-  return std::make_shared<AssetFileDownloadRequest>(
+  auto transfer = std::make_shared<AssetFileDownloadRequest>(
       url, relativePath, FileUtility::GetBaseDirectory(TargetDirectory::PersistentDataPath), root,
       configNode_ ? configNode_->timeout : 60000, version, files_);
+  if (!root.empty() && root == TemporaryRoot()) {
+    std::weak_ptr<int> alive = lifetime_;
+    transfer->SetAdmission(
+        [this, alive, url](const std::string& base, std::uint64_t bytes) {
+          return !alive.expired() && AdmitTemporary(url, base, bytes);
+        },
+        TemporaryBudgetBytes());
+  }
+  return transfer;
 }
 
 // ---- Downloads without loading ----------------------------------------------------------

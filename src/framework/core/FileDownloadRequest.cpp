@@ -158,6 +158,19 @@ FileDownloadRequest::FileDownloadRequest(std::string fileUrl, std::string destin
       destinationPath_(std::move(destinationPath)),
       timeoutMs_(ValidTimeout(timeoutMs)) {}
 
+std::shared_ptr<FileDownloadRequest> FileDownloadRequest::Below(std::string fileUrl,
+                                                              const std::string& base,
+                                                              std::string_view relativePath,
+                                                              int timeoutMs) {
+  std::string checked = FileUtility::CheckedPathBelow(base, relativePath);
+  auto request = Create(std::move(fileUrl), checked, timeoutMs);
+  if (!checked.empty()) {
+    request->baseDirectory_ = base;
+    request->relativePath_ = std::string(relativePath);
+  }
+  return request;
+}
+
 FileDownloadRequest::~FileDownloadRequest() = default;
 
 void FileDownloadRequest::SetMainThreadDispatcher(Dispatcher dispatcher) {

@@ -55,6 +55,13 @@ class FileDownloadRequest : public std::enable_shared_from_this<FileDownloadRequ
   // `destinationPath` absolute.
   FileDownloadRequest(std::string fileUrl, std::string destinationPath,
                       int timeoutMs = kDefaultTimeoutMs);
+  // `relativePath` below the folder `base`: the path is checked as FileUtility checks paths
+  // (refused when it leaves `base` or a link leads outside), and the file is written through
+  // folders opened one by one from `base` without following links. A refused path is a start
+  // that fails with 400, with no transfer.
+  static std::shared_ptr<FileDownloadRequest> Below(std::string fileUrl, const std::string& base,
+                                                    std::string_view relativePath,
+                                                    int timeoutMs = kDefaultTimeoutMs);
   ~FileDownloadRequest();
 
   template <class... Args>

@@ -176,15 +176,19 @@ std::string FileUtility::GetGlobalPathToFile(std::string_view relativeFilePath,
                      static_cast<int>(targetDirectory));
     return {};
   }
-  if (!IsSafeRelativePath(relativeFilePath)) {
+  return CheckedPathBelow(base, relativeFilePath);
+}
+
+std::string FileUtility::CheckedPathBelow(const std::string& base, std::string_view relativePath) {
+  if (!IsSafeRelativePath(relativePath)) {
     Log::ErrorFormat("Refusing path \"{0}\": it leaves its base directory",
-                     std::string(relativeFilePath));
+                     std::string(relativePath));
     return {};
   }
-  std::string combined = CombinePath({base, relativeFilePath});
+  std::string combined = CombinePath({base, relativePath});
   if (!StaysInside(base, combined)) {
     Log::ErrorFormat("Refusing path \"{0}\": a link leads outside its base directory",
-                     std::string(relativeFilePath));
+                     std::string(relativePath));
     return {};
   }
   return combined;

@@ -80,6 +80,9 @@ class FileUtility {
 
   // Whether `relativePath` stays inside its base: not absolute, no ".." part, no NUL byte.
   static bool IsSafeRelativePath(std::string_view relativePath);
+  // `relativePath` joined to `base`, or empty (with the error line of a refused path) when it
+  // would leave `base` by name or through a link.
+  static std::string CheckedPathBelow(const std::string& base, std::string_view relativePath);
 
   // Writes `bytes` to `absolutePath` through a temporary file in the same directory, flushed to
   // disk before it is renamed over the destination. Used by the helpers above and the download.

@@ -3,10 +3,12 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -48,12 +50,29 @@ struct Transfer {
   std::uint64_t received = 0;
   HttpError abortReason = HttpError::None;
   bool sinkBody = false;  // the current response's body goes to request.onData
+  std::string host;       // the address's scheme and authority, for the per-host bound
 
   ~Transfer() {
     if (easy) curl_easy_cleanup(easy);
     if (headerList) curl_slist_free_all(headerList);
   }
 };
+
+// "scheme://authority" of an address, lower-cased, without any user part: requests to the
+// same server share one bound however their paths differ.
+std::string HostKey(std::string_view url) {
+  const auto scheme = url.find("://");
+  if (scheme == std::string_view::npos) return std::string(url);
+  std::string_view authority = url.substr(scheme + 3);
+  authority = authority.substr(0, authority.find_first_of("/?#"));
+  if (const auto at = authority.rfind('@'); at != std::string_view::npos) {
+    authority = authority.substr(at + 1);
+  }
+  std::string key(url.substr(0, scheme + 3));
+  key += authority;
+  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return key;
+}
 
 std::chrono::milliseconds OrDefault(std::chrono::milliseconds value,
                                     std::chrono::milliseconds fallback) {
@@ -367,13 +386,15 @@ class HttpClient::Worker {
         cancels.swap(cancelRequests_);
         stopping = stopping_;
       }
-      for (auto& transfer : added) Start(std::move(transfer));
+      for (auto& transfer : added) Admit(std::move(transfer));
       for (RequestId id : cancels) {
         auto it = running_.find(id);
         if (it != running_.end()) it->second->cancelled = true;
+        CancelWaiting([id](const Transfer& t) { return t.id == id; });
       }
       if (stopping) {
         for (auto& [id, transfer] : running_) transfer->cancelled = true;
+        CancelWaiting([](const Transfer&) { return true; });
       }
       int active = 0;
       curl_multi_perform(multi_, &active);
@@ -390,7 +411,9 @@ class HttpClient::Worker {
         std::unique_ptr<Transfer> owned = std::move(it->second);
         running_.erase(it);
         Finish(*owned, code);
+        const std::string host = owned->host;
         Complete(dispatch_, std::move(owned));
+        Release(host);
       }
       // Cancelled transfers that curl has not called back yet end here as well.
       for (auto it = running_.begin(); it != running_.end();) {
@@ -400,12 +423,14 @@ class HttpClient::Worker {
           curl_multi_remove_handle(multi_, owned->easy);
           owned->abortReason = HttpError::Cancelled;
           Finish(*owned, CURLE_ABORTED_BY_CALLBACK);
+          const std::string host = owned->host;
           Complete(dispatch_, std::move(owned));
+          Release(host);
         } else {
           ++it;
         }
       }
-      if (stopping && running_.empty()) {
+      if (stopping && running_.empty() && waiting_.empty()) {
         std::lock_guard lock(mutex_);
         if (pending_.empty()) return;
         continue;
@@ -415,14 +440,64 @@ class HttpClient::Worker {
     }
   }
 
+  // Starts the transfer, or queues it behind the ones already running to its host.
+  void Admit(std::unique_ptr<Transfer> transfer) {
+    transfer->host = HostKey(transfer->request.url);
+    if (activePerHost_[transfer->host] >= HttpClient::kMaxRequestsPerHost) {
+      waiting_[transfer->host].push_back(std::move(transfer));
+      return;
+    }
+    Start(std::move(transfer));
+  }
+
   void Start(std::unique_ptr<Transfer> transfer) {
     if (!Prepare(*transfer)) {
       Complete(dispatch_, std::move(transfer));
       return;
     }
+    // Its time-outs count from here, not from the time it waited for a slot.
+    transfer->lastActivity = Clock::now();
     curl_easy_setopt(transfer->easy, CURLOPT_PRIVATE, transfer.get());
     curl_multi_add_handle(multi_, transfer->easy);
+    ++activePerHost_[transfer->host];
     running_[transfer->id] = std::move(transfer);
+  }
+
+  // A transfer to `host` ended: the next one waiting for that host takes its slot.
+  void Release(const std::string& host) {
+    auto active = activePerHost_.find(host);
+    if (active != activePerHost_.end() && --active->second <= 0) activePerHost_.erase(active);
+    while (activePerHost_[host] < HttpClient::kMaxRequestsPerHost) {
+      auto queue = waiting_.find(host);
+      if (queue == waiting_.end() || queue->second.empty()) break;
+      std::unique_ptr<Transfer> next = std::move(queue->second.front());
+      queue->second.pop_front();
+      if (queue->second.empty()) waiting_.erase(queue);
+      Start(std::move(next));
+    }
+    if (auto idle = activePerHost_.find(host); idle != activePerHost_.end() && idle->second == 0) {
+      activePerHost_.erase(idle);
+    }
+  }
+
+  // Ends the waiting transfers `match` picks as cancelled; they never started.
+  template <class Match>
+  void CancelWaiting(Match match) {
+    for (auto queue = waiting_.begin(); queue != waiting_.end();) {
+      auto& transfers = queue->second;
+      for (auto it = transfers.begin(); it != transfers.end();) {
+        if (!match(**it)) {
+          ++it;
+          continue;
+        }
+        std::unique_ptr<Transfer> owned = std::move(*it);
+        it = transfers.erase(it);
+        owned->response.error = HttpError::Cancelled;
+        owned->response.errorMessage = "Request has been cancelled.";
+        Complete(dispatch_, std::move(owned));
+      }
+      queue = transfers.empty() ? waiting_.erase(queue) : std::next(queue);
+    }
   }
 
   Dispatcher dispatch_;
@@ -435,6 +510,8 @@ class HttpClient::Worker {
   RequestId lastId_ = 0;
   // Worker thread only.
   std::map<RequestId, std::unique_ptr<Transfer>> running_;
+  std::map<std::string, int> activePerHost_;
+  std::map<std::string, std::deque<std::unique_ptr<Transfer>>> waiting_;
 };
 
 HttpClient::HttpClient(Dispatcher dispatch)

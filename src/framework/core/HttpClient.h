@@ -90,6 +90,9 @@ class HttpClient {
   using Dispatcher = std::function<void(std::function<void()>)>;
   using Completion = std::function<void(HttpResponse)>;
   using RequestId = std::uint64_t;
+  // At most this many requests of one client run at once to one host (scheme and
+  // authority); the rest wait their turn in order, their time-outs not yet running.
+  static constexpr int kMaxRequestsPerHost = 6;
 
   explicit HttpClient(Dispatcher dispatch = {});
   // Outstanding requests complete as Cancelled; the worker is joined.

@@ -37,9 +37,9 @@ void AddEntry(PropertyTree& tree, const std::string& key, const JsonValue& value
   if (value.IsObject() || value.IsArray()) {
     auto child = std::make_shared<PropertyTree>(value.IsArray());
     Fill(*child, value);
-    tree.AddPropertyTree(key, std::move(child));
+    tree.SetMember(key, std::move(child));
   } else {
-    tree.AddOrUpdateProperty(key, ScalarText(value), value.IsString());
+    tree.SetMember(key, ScalarText(value), value.IsString());
   }
 }
 

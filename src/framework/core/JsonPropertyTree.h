@@ -1,6 +1,7 @@
-// Conversion between JsonValue and the configuration's PropertyTree: objects become child trees,
-// arrays child trees with sequential layout (keys "0", "1", ...), scalars string properties that
-// remember whether the text held them quoted.
+// Conversion between JsonValue and the configuration's PropertyTree: objects become child trees
+// under their member names taken literally ("x/y" is one name, not a path), arrays child trees
+// with sequential layout (keys "0", "1", ...), scalars string properties that remember whether
+// the text held them quoted.
 #pragma once
 
 #include <memory>

@@ -30,7 +30,7 @@ struct JsonParseResult {
 class JsonReader {
  public:
   // Arrays and objects nested deeper than this are refused, which bounds the reader's stack.
-  static constexpr int kMaxDepth = 256;
+  static constexpr int kMaxDepth = 64;
 
   // Parses one JSON value; only whitespace may follow it. A leading UTF-8 byte-order mark is
   // skipped. Integers that fit 64 bits stay integers; larger ones become doubles.

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "framework/core/JsonReader.h"
+#include "framework/core/Log.h"
 #include "framework/core/Utf8.h"
 
 namespace Talvane::Serialization {
@@ -39,7 +41,14 @@ void AppendUnicodeEscape(std::string& out, std::uint32_t c) {
 
 void Indent(std::string& out, int depth) { out.append(static_cast<std::size_t>(depth) * 2, ' '); }
 
-void WriteValue(std::string& out, const JsonValue& value, bool pretty, int depth) {
+// Containers nested deeper than the reader accepts are written as null, so what we write always
+// reads back and printing never recurses without bound.
+void WriteValue(std::string& out, const JsonValue& value, bool pretty, int depth, bool& cut) {
+  if ((value.IsArray() || value.IsObject()) && depth >= JsonReader::kMaxDepth) {
+    cut = true;
+    out.append("null");
+    return;
+  }
   switch (value.type()) {
     case JsonValue::Type::Null:
       out.append("null");
@@ -71,7 +80,7 @@ void WriteValue(std::string& out, const JsonValue& value, bool pretty, int depth
           out.push_back('\n');
           Indent(out, depth + 1);
         }
-        WriteValue(out, element, pretty, depth + 1);
+        WriteValue(out, element, pretty, depth + 1, cut);
       }
       if (pretty) {
         out.push_back('\n');
@@ -97,7 +106,7 @@ void WriteValue(std::string& out, const JsonValue& value, bool pretty, int depth
         }
         JsonWriter::WriteString(out, member.key);
         out.append(pretty ? ": " : ":");
-        WriteValue(out, member.value, pretty, depth + 1);
+        WriteValue(out, member.value, pretty, depth + 1, cut);
       }
       if (pretty) {
         out.push_back('\n');
@@ -118,7 +127,12 @@ std::string JsonWriter::Write(const JsonValue& value, bool prettyPrint) {
 }
 
 void JsonWriter::WriteTo(std::string& out, const JsonValue& value, bool prettyPrint) {
-  WriteValue(out, value, prettyPrint, 0);
+  bool cut = false;
+  WriteValue(out, value, prettyPrint, 0, cut);
+  if (cut) {
+    Log::Error("JSON nested deeper than " + std::to_string(JsonReader::kMaxDepth) +
+               " levels: the deeper values are written as null");
+  }
 }
 
 void JsonWriter::WriteString(std::string& out, std::string_view text) {

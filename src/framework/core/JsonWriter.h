@@ -1,7 +1,8 @@
 // JsonWriter: prints a JsonValue as JSON text, compact (no spaces or line breaks) or pretty
 // (two-space indent). Numbers use the point as decimal separator whatever the locale; doubles
 // are printed in their shortest round-trip form; NaN and infinities, which JSON cannot hold,
-// are written as null.
+// are written as null. Arrays and objects nested deeper than JsonReader::kMaxDepth are written
+// as null with an error line.
 #pragma once
 
 #include <string>

@@ -74,6 +74,12 @@ std::shared_ptr<PropertyTree::StringProperty> PropertyTree::GetProperty(
   return entry ? entry->property : nullptr;
 }
 
+std::shared_ptr<PropertyTree::StringProperty> PropertyTree::GetMemberProperty(
+    std::string_view key) const {
+  const Entry* entry = FindLocal(key);
+  return entry ? entry->property : nullptr;
+}
+
 std::string PropertyTree::GetProperty(std::string_view key, std::string_view defaultValue) const {
   auto property = GetProperty(key);
   return property ? property->Value() : std::string(defaultValue);
@@ -181,6 +187,25 @@ bool PropertyTree::RemovePropertyTree(std::string_view key) {
   parent->EraseLocal(last);
   parent->ObjectChanged();
   return true;
+}
+
+void PropertyTree::SetMember(std::string key, std::string value, bool quoted) {
+  Entry entry{std::move(key), std::make_shared<StringProperty>(std::move(value), quoted), nullptr};
+  if (Entry* mine = FindLocal(entry.key)) {
+    *mine = std::move(entry);
+    return;
+  }
+  Append(std::move(entry));
+}
+
+void PropertyTree::SetMember(std::string key, std::shared_ptr<PropertyTree> tree) {
+  if (!tree) tree = std::make_shared<PropertyTree>();
+  Entry entry{std::move(key), nullptr, std::move(tree)};
+  if (Entry* mine = FindLocal(entry.key)) {
+    *mine = std::move(entry);
+    return;
+  }
+  Append(std::move(entry));
 }
 
 bool PropertyTree::Update(const PropertyTree& patch) {

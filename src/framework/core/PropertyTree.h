@@ -65,6 +65,15 @@ class PropertyTree {
   std::shared_ptr<PropertyTree> GetOrAddPropertyTree(std::string_view key, bool sequential = false);
   bool RemovePropertyTree(std::string_view key);
 
+  // A document's member under its name taken literally: "/" is part of the name, and the
+  // empty name is a name too. A member of the same name is replaced where it stands, as a
+  // document's later duplicate replaces the earlier one. Raises no change events (the tree
+  // is being built).
+  void SetMember(std::string key, std::string value, bool quoted);
+  void SetMember(std::string key, std::shared_ptr<PropertyTree> tree);
+  // The scalar member of exactly this name, "/" included; null when absent or a tree.
+  std::shared_ptr<StringProperty> GetMemberProperty(std::string_view key) const;
+
   // Merges `patch` into this tree: properties are added or updated, child trees merged
   // recursively; a patch array replaces the array it meets. Answers whether anything
   // changed; every tree that changed raises ObjectChanged.

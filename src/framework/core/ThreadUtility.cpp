@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "framework/core/Exceptions.h"
 #include "framework/core/Log.h"
 
 namespace Talvane::Utility {
@@ -54,6 +55,19 @@ void RunWorker(const std::string& methodName, const std::function<void()>& run,
   if (callback) callback(result);
 }
 
+// One callback of the batch: a failure in it is reported to the exception policy's listeners
+// and the log, and never reaches the frame, so the callbacks after it still run.
+void RunGuarded(const std::function<void()>& callback) {
+  try {
+    callback();
+  } catch (const std::exception& failure) {
+    Exceptions::WouldThrow(failure);
+    Log::ErrorFormat("Exception in a main-thread callback:\n{0}", DescribeException(failure));
+  } catch (...) {
+    Log::Error("Exception in a main-thread callback:\nunknown exception");
+  }
+}
+
 }  // namespace
 
 void ThreadUtility::RecordMainThread() { mainThreadId.store(std::this_thread::get_id()); }
@@ -91,7 +105,7 @@ void ThreadUtility::InvokeAwaitingCallbacks() {
     inOrder.emplace_back(node);
     node = next;
   }
-  for (auto it = inOrder.rbegin(); it != inOrder.rend(); ++it) (*it)->callback();
+  for (auto it = inOrder.rbegin(); it != inOrder.rend(); ++it) RunGuarded((*it)->callback);
 }
 
 std::thread ThreadUtility::RunMethodInThread(std::string methodName,

@@ -24,7 +24,8 @@ class ThreadUtility {
   // Safe from any thread; an empty callback is ignored.
   static void ExecuteOnMainThread(std::function<void()> callback);
   // The dispatcher: runs the callbacks queued so far in the order they were added;
-  // callbacks queued meanwhile wait for the next call.
+  // callbacks queued meanwhile wait for the next call. A callback that throws is reported
+  // (the exception policy's WouldThrow listeners and an error line) and the rest still run.
   static void InvokeAwaitingCallbacks();
   static bool WasDispatched();
 

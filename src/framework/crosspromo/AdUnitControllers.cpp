@@ -1,3 +1,4 @@
+#include "framework/crosspromo/AssetsDownloadManager.h"
 #include "framework/crosspromo/CrossPromoService.h"
 #include "framework/crosspromo/EmbeddedSquare.h"
 #include "framework/crosspromo/EmbeddedSquareController.h"
@@ -27,6 +28,17 @@ std::shared_ptr<IAd> EmbeddedSquareController::GetAdForPlacement(const std::stri
   square->assetUrl = element->localContentAssetUrl();
   square->isVideo = true;
   square->currentlyDisplayedAdInfo = DisplayedAdInfoFor(*element, placement);
+  // An unplayable video is failed for the run for every queue that holds it, and the
+  // placement's prefetch moves on past it, as an impression would have moved it.
+  std::weak_ptr<AdData> weakElement = element;
+  std::weak_ptr<AssetsDownloadManager> downloads = context().downloads;
+  std::weak_ptr<AdQueue> weakQueue = GetQueue(placement);
+  square->creativeFailed = [weakElement, downloads, weakQueue,
+                            remote = element->remoteContentAssetUrl](const std::string& reason) {
+    if (auto failed = weakElement.lock()) failed->SetLocalAssetUrl(true, "");
+    if (auto manager = downloads.lock()) manager->MarkUnplayable(remote, reason);
+    if (auto queue = weakQueue.lock()) queue->QueueNextAdForDownload();
+  };
   return square;
 }
 

@@ -27,6 +27,10 @@ void DownloadThroughAssetsService(const std::string& remoteUrl,
       [failed](std::shared_ptr<Assets::IAssetFileDownloadRequest>) { failed(); });
 }
 
+void RemoveThroughAssetsService(const std::string& remoteUrl) {
+  if (auto assets = Core::Assets<Assets::IAssetsService>()) assets->DeleteTemporaryResource(remoteUrl);
+}
+
 void AddElement(AssetRequest& request, const AdDataPtr& element) {
   if (!element) return;
   if (std::find(request.elements.begin(), request.elements.end(), element) ==
@@ -38,7 +42,44 @@ void AddElement(AssetRequest& request, const AdDataPtr& element) {
 }  // namespace
 
 AssetsDownloadManager::AssetsDownloadManager(Downloader downloader)
-    : downloader_(downloader ? std::move(downloader) : Downloader(DownloadThroughAssetsService)) {}
+    : downloader_(downloader ? std::move(downloader) : Downloader(DownloadThroughAssetsService)),
+      remover_(RemoveThroughAssetsService) {}
+
+void AssetsDownloadManager::SetRemover(Remover remover) {
+  std::lock_guard lock(requestLock_);
+  remover_ = remover ? std::move(remover) : Remover(RemoveThroughAssetsService);
+}
+
+void AssetsDownloadManager::MarkUnplayable(const std::string& remoteUrl, const std::string& reason) {
+  Remover remover;
+  {
+    std::lock_guard lock(requestLock_);
+    auto it = requests_.find(remoteUrl);
+    if (it == requests_.end()) {
+      // Not fetched through us: remembered as failed all the same.
+      auto request = std::make_shared<AssetRequest>();
+      request->remoteUrl = remoteUrl;
+      it = requests_.emplace(remoteUrl, request).first;
+    }
+    AssetRequest& request = *it->second;
+    request.hasFailed = true;
+    request.failureReason = "cannot be played: " + reason;
+    request.localUrl.clear();
+    for (const auto& element : request.elements) element->SetLocalAssetUrl(request.isContent, "");
+    remover = remover_;
+  }
+  Log::WarningFormat("[CP] Creative {0} cannot be played ({1}); its cached file is removed.",
+                     remoteUrl, reason);
+  // Outside our lock: the assets service may call back into us.
+  if (remover && !remoteUrl.empty()) remover(remoteUrl);
+}
+
+std::vector<AssetRequest> AssetsDownloadManager::Requests() const {
+  std::lock_guard lock(requestLock_);
+  std::vector<AssetRequest> out;
+  for (const auto& [url, request] : requests_) out.push_back(*request);
+  return out;
+}
 
 int AssetsDownloadManager::MaximumActiveDownloads() const {
   std::lock_guard lock(requestLock_);
@@ -156,7 +197,10 @@ void AssetsDownloadManager::OnDownloadFailed(const std::string& remoteUrl) {
   {
     std::lock_guard lock(requestLock_);
     auto it = requests_.find(remoteUrl);
-    if (it != requests_.end()) it->second->hasFailed = true;
+    if (it != requests_.end()) {
+      it->second->hasFailed = true;
+      it->second->failureReason = "download failed";
+    }
     --activeDownloads_;
   }
   Log::ErrorFormat("[CP] Could not download asset {0}", remoteUrl);

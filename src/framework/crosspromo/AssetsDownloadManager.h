@@ -24,6 +24,7 @@ struct AssetRequest {
   bool isContent = true;  // the creative, else the host page
   bool isBeingDownloaded = false;  // stays set after a failure
   bool hasFailed = false;
+  std::string failureReason;  // why it failed: the download, or a creative that cannot play
   std::vector<AdDataPtr> elements;  // waiting for this file
 };
 
@@ -36,6 +37,8 @@ class AssetsDownloadManager : public std::enable_shared_from_this<AssetsDownload
   // Downloads one address; calls exactly one of the two, maybe before returning.
   using Downloader =
       std::function<void(const std::string& remoteUrl, Succeeded succeeded, Failed failed)>;
+  // Removes the cached file of an address. Default: the facade's assets service.
+  using Remover = std::function<void(const std::string& remoteUrl)>;
 
   // Without a downloader, the facade's assets service fetches temporary resources.
   explicit AssetsDownloadManager(Downloader downloader = {});
@@ -52,6 +55,14 @@ class AssetsDownloadManager : public std::enable_shared_from_this<AssetsDownload
   bool IsQueued(const std::string& remoteUrl) const;
   // Empties the priority queue; downloads in flight finish normally.
   void StopAllDownloads();
+
+  // A downloaded creative that cannot be played: failed for the rest of the run (no element
+  // counts it as ready any more) and its cached file removed, so that a later run fetches
+  // it afresh.
+  void MarkUnplayable(const std::string& remoteUrl, const std::string& reason);
+  void SetRemover(Remover remover);
+  // A copy of every request, in address order, for --dump-state.
+  std::vector<AssetRequest> Requests() const;
 
   // What the manager knows of an address.
   enum class State { Unknown, Waiting, InFlight, Downloaded, Failed };
@@ -75,6 +86,7 @@ class AssetsDownloadManager : public std::enable_shared_from_this<AssetsDownload
   void OnDownloadFailed(const std::string& remoteUrl);
 
   Downloader downloader_;
+  Remover remover_;
   mutable std::mutex requestLock_;
   std::map<std::string, std::shared_ptr<AssetRequest>> requests_;
   StablePriorityQueue<std::shared_ptr<AssetRequest>> queue_;

@@ -175,8 +175,40 @@ bool CrossPromoService::OnInitialize() {
                             weak_from_this()});
     controller->Initialize();
   }
-  waterfallsSource_->Initialize([this](AdUnit unit) { return GetAdUnitController(unit); });
+  StartWaterfallsWhenPrivacyAllows();
   return true;
+}
+
+void CrossPromoService::StartWaterfallsWhenPrivacyAllows() {
+  std::shared_ptr<IAdConsentSource> consent = GetAdConsentSource();
+  auto start = [this] {
+    waterfallsSource_->Initialize([this](AdUnit unit) { return GetAdUnitController(unit); });
+  };
+  if (!consent ||
+      consent->GetConsentStatus(AdConsentType::PrivacyPolicy) == AdConsentStatus::Granted) {
+    start();
+    return;
+  }
+  Log::Info("[CP] Waiting for the privacy policy consent before querying for ads");
+  privacyConsent_ = consent;
+  std::weak_ptr<CrossPromoService> weak = weak_from_this();
+  // Any change is a reason to look again: the answer may come under a combined consent type.
+  privacyToken_ = consent->ConsentChanged.Subscribe([this, weak, start](AdConsentType,
+                                                                        AdConsentStatus) {
+    if (weak.expired() || !privacyConsent_ || !isInitialized_) return;
+    if (privacyConsent_->GetConsentStatus(AdConsentType::PrivacyPolicy) !=
+        AdConsentStatus::Granted) {
+      return;
+    }
+    StopWaitingForPrivacy();
+    start();
+  });
+}
+
+void CrossPromoService::StopWaitingForPrivacy() {
+  if (privacyConsent_ && privacyToken_ != 0) privacyConsent_->ConsentChanged.Unsubscribe(privacyToken_);
+  privacyConsent_.reset();
+  privacyToken_ = 0;
 }
 
 void CrossPromoService::CreateTargets() {
@@ -199,6 +231,7 @@ void CrossPromoService::CreateTargets() {
 }
 
 void CrossPromoService::OnDeinitialize() {
+  StopWaitingForPrivacy();
   if (waterfallsSource_) waterfallsSource_->Deinitialize();
   if (!isInitialized_) return;
   for (auto& target : impressionTargets_) target->Deinitialize();

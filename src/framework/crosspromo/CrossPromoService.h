@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "framework/core/CoreService.h"
+#include "framework/crosspromo/IAdConsentSource.h"
 #include "framework/crosspromo/AdUnitControllerBase.h"
 #include "framework/crosspromo/AssetsDownloadManager.h"
 #include "framework/crosspromo/CrossPromoConfigNode.h"
@@ -111,6 +112,10 @@ class CrossPromoService : public CoreService,
  private:
   std::shared_ptr<AdUnitControllerBase>& Controller(AdUnit unit);
   void CreateTargets();
+  // The waterfall source starts (and with it every request: queue, creatives, tracking) once
+  // the privacy policy is accepted, at once when it already is or no consent service exists.
+  void StartWaterfallsWhenPrivacyAllows();
+  void StopWaitingForPrivacy();
 
   std::shared_ptr<Config> config_;
   std::shared_ptr<CrossPromoConfigNode> configNode_;
@@ -121,6 +126,8 @@ class CrossPromoService : public CoreService,
   std::vector<std::shared_ptr<IClickTarget>> clickTargets_;
   bool targetsGiven_ = false;
   std::shared_ptr<AssetsDownloadManager> downloads_;
+  std::shared_ptr<IAdConsentSource> privacyConsent_;  // while waiting for the privacy answer
+  int privacyToken_ = 0;
 };
 
 // The waterfall source's type name used in place of the node's (a development server given

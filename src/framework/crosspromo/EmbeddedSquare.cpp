@@ -17,7 +17,10 @@ EmbeddedSquare::EmbeddedSquare(std::weak_ptr<CrossPromoService> service)
     : service_(std::move(service)) {}
 
 EmbeddedSquare::~EmbeddedSquare() {
-  if (auto* player = videoPlayer_.get()) player->loopPointReached.Unsubscribe(endToken_);
+  if (auto* player = videoPlayer_.get()) {
+    player->loopPointReached.Unsubscribe(endToken_);
+    player->firstFrameReady.Unsubscribe(firstFrameToken_);
+  }
 }
 
 bool EmbeddedSquare::CanBeUsed() {
@@ -75,12 +78,36 @@ void EmbeddedSquare::StartCreation() {
   endToken_ = player->loopPointReached.Subscribe([weak](VideoPlayer&) {
     if (auto self = weak.lock()) self->OnVideoEnd();
   });
+  player->firstFrameReady.Unsubscribe(firstFrameToken_);
+  firstFrameToken_ = player->firstFrameReady.Subscribe([weak](VideoPlayer&) {
+    if (auto self = weak.lock()) self->OnFirstFrame();
+  });
   player->isLooping = !AutoDisplayNextCreation && LoopCreationInManualMode;
   player->Play();
+  if (player->failed()) {
+    OnCreativeFailed(player->error());
+    return;
+  }
   Shown();
   Log::Info("[CP] Show embedded square with promoted app id " +
             currentlyDisplayedAdInfo.promotedAppId + ".");
-  ExecuteImpression();
+}
+
+void EmbeddedSquare::OnFirstFrame() {
+  // The player saw the creation: only now does it count as an impression.
+  if (AutoExecuteImpression && !isDestroyed) ExecuteImpression();
+}
+
+void EmbeddedSquare::OnCreativeFailed(const std::string& reason) {
+  Log::WarningFormat("[CP] Embedded square creation {0} of {1} cannot be played ({2}); "
+                     "skipped for this run.",
+                     currentlyDisplayedAdInfo.creationId, currentlyDisplayedAdInfo.promotedAppId,
+                     reason);
+  if (creativeFailed) creativeFailed(reason);
+  if (auto* player = videoPlayer_.get()) player->loopPointReached.Unsubscribe(endToken_);
+  endToken_ = 0;
+  // The failed creation is no longer ready, so the next one (or none) comes up.
+  Next();
 }
 
 void EmbeddedSquare::ExecuteImpression() {
@@ -90,7 +117,12 @@ void EmbeddedSquare::ExecuteImpression() {
 }
 
 void EmbeddedSquare::OnVideoEnd() {
-  if (auto* player = videoPlayer_.get()) player->loopPointReached.Unsubscribe(endToken_);
+  VideoPlayer* player = videoPlayer_.get();
+  if (player && player->failed()) {
+    OnCreativeFailed(player->error());
+    return;
+  }
+  if (player) player->loopPointReached.Unsubscribe(endToken_);
   endToken_ = 0;
   if (AutoDisplayNextCreation) {
     Next();
@@ -115,6 +147,7 @@ void EmbeddedSquare::Next() {
   assetUrl = next->assetUrl;
   isVideo = next->isVideo;
   currentlyDisplayedAdInfo = next->currentlyDisplayedAdInfo;
+  creativeFailed = next->creativeFailed;
   StartCreation();
 }
 
@@ -164,6 +197,7 @@ void EmbeddedSquare::Hide() {
   isDestroyed = true;
   if (VideoPlayer* player = videoPlayer_.get()) {
     player->loopPointReached.Unsubscribe(endToken_);
+    player->firstFrameReady.Unsubscribe(firstFrameToken_);
     player->Stop();
     player->engine().Destroy(player);
   }

@@ -1,9 +1,10 @@
 #pragma once
 // The embedded-square advert: a looping video of the promoted app played by the engine
 // into a render texture on a host scene object, inside the game's own screen. Each
-// creation that starts counts one impression (which advances the placement's queue); at
-// the end of a video it moves on to the next ready creation, loops, or hides, by its
-// flags. A hidden square is disposed: using it again is reported through the exception
+// creation counts one impression (which advances the placement's queue) once its first
+// picture is drawn; at the end of a video it moves on to the next ready creation, loops,
+// or hides, by its flags. A creation that cannot be played is reported through
+// creativeFailed (failed for the run, its cached file removed) and skipped. A hidden square is disposed: using it again is reported through the exception
 // policy. Main thread (Show moves itself there).
 #include <functional>
 #include <memory>
@@ -38,6 +39,9 @@ class EmbeddedSquare : public IAd, public std::enable_shared_from_this<EmbeddedS
   bool AutoExecuteImpression = true;
   bool AutoDisplayNextCreation = true;
   bool LoopCreationInManualMode = true;
+  // Told when the current creation cannot be played, with the reason; set by the controller
+  // that made the square (and taken over from the next square on Next()).
+  std::function<void(const std::string& reason)> creativeFailed;
 
   void Show(std::shared_ptr<rampline::engine::Texture> targetTexture,
             rampline::engine::SceneObject* host, HideHandler hideElementDisplayingAdHandler);
@@ -57,6 +61,9 @@ class EmbeddedSquare : public IAd, public std::enable_shared_from_this<EmbeddedS
   bool CanBeUsed();
   void StartCreation();
   void OnVideoEnd();
+  void OnFirstFrame();
+  // The current creation cannot be played: reported, then the square moves on or hides.
+  void OnCreativeFailed(const std::string& reason);
   void ExecuteImpression();
 
   std::weak_ptr<CrossPromoService> service_;
@@ -66,6 +73,7 @@ class EmbeddedSquare : public IAd, public std::enable_shared_from_this<EmbeddedS
   HideHandler hideElementDisplayingAd_;
   std::shared_ptr<bool> currentClickTask_;  // set while a click run is in flight
   int endToken_ = 0;
+  int firstFrameToken_ = 0;
 };
 
 }  // namespace Talvane::CrossPromo

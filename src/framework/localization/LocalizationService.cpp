@@ -249,8 +249,8 @@ bool LocalizationService::TryGetStringImpl(std::string_view key, const ILanguage
     return false;
   }
   if (const PropertyTree* table = controller_.TableOf(*language)) {
-    // The document tree stores a key with "/" as nested levels; the path look-up finds it.
-    std::shared_ptr<PropertyTree::StringProperty> found = table->GetProperty(key);
+    // A translation key is one member name, "/" and all, never a path.
+    std::shared_ptr<PropertyTree::StringProperty> found = table->GetMemberProperty(key);
     if (found) {
       value = found->Value();
       return true;

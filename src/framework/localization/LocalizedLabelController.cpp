@@ -180,6 +180,13 @@ std::shared_ptr<Font> LocalizedLabelController::ChooseFont(ILocalizationService*
   bool keep = checkCharacters ? drawsAll(*initialFont_)
                               : service->FontSupportsLanguage(initialFont_.get(), language);
   if (keep) return initialFont_;
+  // A font's own fallbacks keep its weight (the bold face's bold Japanese): the first of
+  // them that draws the language comes before the default font.
+  if (!checkCharacters) {
+    for (const auto& candidate : initialFont_->fallbacks) {
+      if (candidate && service->FontSupportsLanguage(candidate.get(), language)) return candidate;
+    }
+  }
   auto fallback = LocalizationFonts::DefaultFont();
   return fallback ? fallback : initialFont_;
 }

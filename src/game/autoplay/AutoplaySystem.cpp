@@ -46,10 +46,9 @@ void Buy(engine::Engine& engine, UpdateButtonScript* button, const std::string& 
     }
   }
   auto& prefs = engine.prefs();
-  prefs.SetInt(Keys::Cash, prefs.GetInt(Keys::Cash, 0) - price);
-  prefs.SetInt(key, prefs.GetInt(key, 0) + 1);
-  const std::string shown = std::string("Shown") + key;
-  prefs.SetInt(shown, prefs.GetInt(shown, 0) + 1);
+  prefs.SetInt(Keys::Cash, SavedProgress::ReadInt(prefs, Keys::Cash, 0) - price);
+  SavedProgress::AddToStored(prefs, key, 1);
+  SavedProgress::AddToStored(prefs, std::string("Shown") + key, 1);
   prefs.Save();
 }
 
@@ -81,7 +80,7 @@ void AutoplaySystem::Hold(engine::Engine& engine, bool down) {
 
 bool AutoplaySystem::BuyCheapestUpgrade(engine::Engine& engine, GameControllerScript& level) {
   auto& prefs = engine.prefs();
-  const int cash = prefs.GetInt(Keys::Cash, 0);
+  const int cash = SavedProgress::ReadInt(prefs, Keys::Cash, 0);
   std::vector<UpdateButtonScript*> buttons;
   if (level.uiController) buttons = level.uiController->UpgradeButtonScripts();
   int bestPrice = std::numeric_limits<int>::max();
@@ -98,7 +97,7 @@ bool AutoplaySystem::BuyCheapestUpgrade(engine::Engine& engine, GameControllerSc
     }
   } else {
     for (const char* key : kTracks) {
-      const int price = PriceAt(prefs.GetInt(key, 0));
+      const int price = PriceAt(SavedProgress::ReadInt(prefs, key, 0));
       if (price <= cash && price < bestPrice) {
         bestPrice = price;
         bestKey = key;
@@ -115,7 +114,7 @@ std::string AutoplaySystem::AttemptLine(engine::Engine& engine, const GameContro
   char distance[32];
   std::snprintf(distance, sizeof distance, "%.2f", static_cast<double>(level._score));
   return "attempt stage=" + std::to_string(level._stageId) + " scene=" + engine.activeSceneName() +
-         " n=" + std::to_string(engine.prefs().GetInt(Keys::Attempt, 0)) + " distance=" + distance +
+         " n=" + std::to_string(SavedProgress::ReadInt(engine.prefs(), Keys::Attempt, 0)) + " distance=" + distance +
          " coins=" + std::to_string(level._coinsCollected) +
          " obstacles=" + std::to_string(level._obstaclesPassed) +
          " reward=" + std::to_string(level._totalReward) + " cash=" + std::to_string(cashAfter) +
@@ -175,7 +174,7 @@ void AutoplaySystem::LateFrame(engine::Engine& engine) {
     if (reported_) return;
     reported_ = true;
     const int cashAfter =
-        SavedProgress::AddClamped(engine.prefs().GetInt(Keys::Cash, 0), level->_totalReward);
+        SavedProgress::AddClamped(SavedProgress::ReadInt(engine.prefs(), Keys::Cash, 0), level->_totalReward);
     Print(AttemptLine(engine, *level, cashAfter));
     level->CheckForWindowsBeforeEnd();
     // A rate-us screen stops on the way; both of its buttons end the level.
@@ -193,7 +192,7 @@ void AutoplaySystem::LateFrame(engine::Engine& engine) {
     // Stuck (stopped on the ramp before the launcher, say): the skip button.
     Hold(engine, false);
     reported_ = true;
-    Print(AttemptLine(engine, *level, engine.prefs().GetInt(Keys::Cash, 0)) + " skipped=1");
+    Print(AttemptLine(engine, *level, SavedProgress::ReadInt(engine.prefs(), Keys::Cash, 0)) + " skipped=1");
     level->SkipLevel();
     return;
   }

@@ -43,18 +43,21 @@ void InitObject::SaveConverter() {
 }
 
 void InitObject::SaveConverter(engine::PreferenceStore& prefs) {
-  if (prefs.GetInt(Keys::Version, 0) != 0) return;
-  prefs.SetInt(Keys::ShownCashBonusLevel, prefs.GetInt(Keys::CashBonusLevel, 0));
-  prefs.SetInt(Keys::ShownPowerLevel,
-               prefs.GetInt(Keys::PowerLevel, 0) + prefs.GetInt(Keys::FakePowerLevel, 0));
-  prefs.SetInt(Keys::ShownTiresLevel,
-               prefs.GetInt(Keys::TiresLevel, 0) + prefs.GetInt(Keys::FakeTiresLevel, 0));
+  if (SavedProgress::ReadInt(prefs, Keys::Version, 0) != 0) return;
+  prefs.SetInt(Keys::ShownCashBonusLevel, SavedProgress::ReadInt(prefs, Keys::CashBonusLevel, 0));
+  auto shownSum = [&](const char* shown, const char* bought, const char* fake) {
+    const int64_t sum = static_cast<int64_t>(SavedProgress::ReadInt(prefs, bought)) +
+                        SavedProgress::ReadInt(prefs, fake);
+    prefs.SetInt(shown, SavedProgress::HeldInRange(shown, sum));
+  };
+  shownSum(Keys::ShownPowerLevel, Keys::PowerLevel, Keys::FakePowerLevel);
+  shownSum(Keys::ShownTiresLevel, Keys::TiresLevel, Keys::FakeTiresLevel);
   prefs.SetInt(Keys::Version, Constants::Version::CurrentVersion);
   for (int i = 0; i < Constants::GetScenesCount(); ++i) {
     const std::string scene = Constants::GetBasicOrderSceneName(2 * i);
     for (int v = 0; v < 2; ++v) {
-      const int car = prefs.GetInt(
-          std::string(Keys::savedCarKey[static_cast<size_t>(i)]) + std::to_string(v), 0);
+      const int car = SavedProgress::ReadInt(
+          prefs, std::string(Keys::savedCarKey[static_cast<size_t>(i)]) + std::to_string(v), 0);
       prefs.SetInt(Keys::GetCurrentCarSaveKey(scene, v), car);
       prefs.SetInt(Keys::GetCarAbleToUnlockSaveKey(scene, v, car), 1);
       prefs.SetInt(Keys::GetCarUnlockedSaveKey(scene, v, car), 1);

@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/audio/AudioSystem.h"
 #include "game/constants/Constants.h"
+#include "game/constants/SavedProgress.h"
 
 namespace rampline::game {
 namespace {
@@ -61,7 +62,7 @@ SoundSource* GameAudioSource::NewAudioSource(engine::SceneObject* go, const std:
 void GameAudioSource::PlayOneShot2D(const std::string& clip, float volume) {
   engine::Engine* engine = engine::Engine::Current();
   if (!engine || clip.empty()) return;
-  if (engine->prefs().GetInt(Constants::SaveKeys::Sound, 1) != 1) return;
+  if (SavedProgress::ReadInt(engine->prefs(), Constants::SaveKeys::Sound, 1) != 1) return;
   NewAudioSource(nullptr, ClipName(clip), 0.f, 0.f, volume, clip, false, true, true);
 }
 
@@ -70,7 +71,7 @@ void GameAudioSource::ApplySoundSwitch() {
   if (!engine) return;
   auto* audio = engine::audio::AudioSystem::Of(*engine);
   if (!audio) return;
-  audio->SetMuted(engine->prefs().GetInt(Constants::SaveKeys::Sound, 1) != 1);
+  audio->SetMuted(SavedProgress::ReadInt(engine->prefs(), Constants::SaveKeys::Sound, 1) != 1);
 }
 
 }  // namespace rampline::game

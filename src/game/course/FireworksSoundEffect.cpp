@@ -5,6 +5,7 @@
 #include "game/constants/Constants.h"
 #include "game/constants/GameAudioSource.h"
 #include "game/constants/GameSettings.h"
+#include "game/constants/SavedProgress.h"
 
 namespace rampline::game {
 
@@ -15,7 +16,7 @@ void FireworksSoundEffect::OnFirstFrame() {
 void FireworksSoundEffect::OnFrame() {
   if (!particles) return;
   const GameSettings& settings = GameSettings::Instance();
-  const bool soundOn = engine().prefs().GetInt(Constants::SaveKeys::Sound, 1) != 0;
+  const bool soundOn = SavedProgress::ReadInt(engine().prefs(), Constants::SaveKeys::Sound, 1) != 0;
   if (soundOn && !settings.fireworksClip.empty() && timeDelay <= 0.f) {
     const int pick = engine().random().Range(0, static_cast<int>(settings.fireworksClip.size()));
     GameAudioSource::PlayOneShot2D(settings.fireworksClip[static_cast<size_t>(pick)],

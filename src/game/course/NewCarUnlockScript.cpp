@@ -11,6 +11,7 @@
 #include "game/constants/GameSettings.h"
 #include "game/course/TemplatePlacement.h"
 #include "game/level/GameControllerScript.h"
+#include "game/constants/SavedProgress.h"
 
 namespace rampline::game {
 namespace {
@@ -41,8 +42,8 @@ void NewCarUnlockScript::Init(int stageId, GameControllerScript* gc, int id) {
   const std::string scene = Constants::GetSceneName(stageId);
   _carAbleToUnlockSave = Keys::GetCarAbleToUnlockSaveKey(scene, variant, id);
   auto& prefs = engine().prefs();
-  if (prefs.GetInt(saveName, 0) > 0 || Constants::IsBonusLevel(stageId) ||
-      prefs.GetInt(Keys::GetCarUnlockedSaveKey(scene, variant, id), 0) == 1) {
+  if (SavedProgress::ReadInt(prefs, saveName, 0) > 0 || Constants::IsBonusLevel(stageId) ||
+      SavedProgress::ReadInt(prefs, Keys::GetCarUnlockedSaveKey(scene, variant, id), 0) == 1) {
     engine().Destroy(&sceneObject());
     return;
   }

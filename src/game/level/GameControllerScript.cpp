@@ -67,7 +67,7 @@ bool ParseInt64(const std::string& text, int64_t& out) {
 
 void GameControllerScript::OnCreate() {
   auto& prefs = engine().prefs();
-  _levelId = prefs.GetInt(Keys::Level, 0);
+  _levelId = SavedProgress::ReadInt(prefs, Keys::Level, 0);
   _stageId = SavedProgress::ReadStageId(prefs);
   _carsVariant = Constants::CarVariant(_stageId, static_cast<int>(carPrefabs.size()));
   if (Constants::IsBonusLevel(_stageId)) {
@@ -99,7 +99,7 @@ void GameControllerScript::OnFirstFrame() {
   if (endTarget) endTarget->gcScript = this;
   if (app::AppService* service = Service()) service->ShowBanner();
   CheckOfflineEarnings();
-  if (!ambientSoundsClip.empty() && engine().prefs().GetInt(Keys::Sound, 1) == 1) {
+  if (!ambientSoundsClip.empty() && SavedProgress::ReadInt(engine().prefs(), Keys::Sound, 1) == 1) {
     CreateAmbientSource();
   }
 }
@@ -143,8 +143,7 @@ void GameControllerScript::StartLevel() {
   ApplyUpgrades();
   if (uiController) uiController->StartLevel();
   auto& prefs = engine().prefs();
-  const int attempt = prefs.GetInt(Keys::Attempt, 0) + 1;
-  prefs.SetInt(Keys::Attempt, attempt);
+  const int attempt = SavedProgress::AddToStored(prefs, Keys::Attempt, 1);
   if (app::ITovikEventManager* events = Events()) {
     events->LevelStart(_stageId, _levelId, attempt);
     events->LevelNStart(_stageId, _levelId);
@@ -198,11 +197,11 @@ void GameControllerScript::ShowEndScreen() {
       SavedProgress::ClampedFromFloat(_score * 10.f),
       SavedProgress::MultiplyClamped(_coinsCollected, Constants::GameValues::CoinValue));
   const int bonus =
-      SavedProgress::ClampedFromFloat(static_cast<float>(prefs.GetInt(Keys::CashBonusLevel, 0)) *
+      SavedProgress::ClampedFromFloat(static_cast<float>(SavedProgress::ReadInt(prefs, Keys::CashBonusLevel, 0)) *
                                       0.2f * static_cast<float>(_reward));
   _totalReward = SavedProgress::AddClamped(_reward, bonus);
   const std::string bestKey = Keys::GetObstaclesOnLevelKey(_stageId);
-  int topScore = prefs.GetInt(bestKey, 0);
+  int topScore = SavedProgress::ReadInt(prefs, bestKey, 0);
   if (_obstaclesPassed > topScore) {
     prefs.SetInt(bestKey, _obstaclesPassed);
     topScore = _obstaclesPassed;
@@ -214,7 +213,7 @@ void GameControllerScript::ShowEndScreen() {
   }
   engine().time().SetTimeScale(0.f);
   if (app::ITovikEventManager* events = Events()) {
-    events->LevelEnd(_stageId, _levelId, prefs.GetInt(Keys::Attempt, 0), _obstaclesPassed,
+    events->LevelEnd(_stageId, _levelId, SavedProgress::ReadInt(prefs, Keys::Attempt, 0), _obstaclesPassed,
                      _levelUp);
     events->LevelNEnd(_stageId, _levelId);
   }
@@ -228,7 +227,7 @@ void GameControllerScript::GiveBonusCoins(app::VideoResult result) {
 
 void GameControllerScript::CollectCash() {
   auto& prefs = engine().prefs();
-  const int cash = SavedProgress::AddClamped(prefs.GetInt(Keys::Cash, 0), _totalReward);
+  const int cash = SavedProgress::AddClamped(SavedProgress::ReadInt(prefs, Keys::Cash, 0), _totalReward);
   prefs.SetInt(Keys::Cash, cash);
   prefs.Save();
   if (uiController) uiController->OnLevelEnd(cash);
@@ -248,7 +247,7 @@ void GameControllerScript::EndLevel() {
   // Both rate-us buttons, or a button pressed twice, can end the level again while the
   // next scene loads; a second end would redraw the weather of a stage already left
   // and ask for a second interstitial.
-  if (_nextSceneRequested) {
+  if (nextSceneRequested()) {
     engine::EngineLog::Warning("EndLevel: the next scene is already loading");
     return;
   }
@@ -270,7 +269,7 @@ void GameControllerScript::EndLevel() {
 void GameControllerScript::NextStage(bool resetCash) {
   // The stage is read from the store; a second request while the next scene loads
   // (two buttons, or a button and EndLevel) must not count the stage twice.
-  if (_nextSceneRequested) {
+  if (nextSceneRequested()) {
     engine::EngineLog::Warning("NextStage: the next scene is already loading");
     return;
   }
@@ -291,7 +290,12 @@ void GameControllerScript::NextStage(bool resetCash) {
 
 void GameControllerScript::LoadLevelScene(const std::string& scene) {
   _nextSceneRequested = true;
-  engine().LoadScene(scene);
+  _sceneLoad = engine().LoadScene(scene);
+}
+
+bool GameControllerScript::nextSceneRequested() const {
+  // The engine has logged why the load failed.
+  return _nextSceneRequested && !(_sceneLoad && _sceneLoad->failed);
 }
 
 void GameControllerScript::SkipLevel() {
@@ -315,24 +319,19 @@ bool GameControllerScript::CarUnlockHit(int carID, bool /*force*/, bool isLastUn
 void GameControllerScript::GiveNewCar(app::VideoResult result) {
   auto& prefs = engine().prefs();
   const int upgradesToWin = Constants::GameValues::UpgradesToWin[Constants::SceneIndex(_stageId)];
-  auto setSecret = [&](int offset) {
-    prefs.SetInt(Keys::SecretPowerLevel,
-                 std::max(0, upgradesToWin - prefs.GetInt(Keys::PowerLevel, 0) + offset));
-    prefs.SetInt(Keys::SecretTiresLevel,
-                 std::max(0, upgradesToWin - prefs.GetInt(Keys::TiresLevel, 0) + offset));
-  };
+  auto setSecret = [&](int offset) { SetSecretUpgrades(upgradesToWin, offset); };
   if (result == app::VideoResult::Finished) {
     const std::string scene = Constants::GetSceneName(_stageId);
     prefs.SetInt(Keys::GetCarUnlockedSaveKey(scene, _carsVariant, _newCarID), 1);
     prefs.SetInt(Keys::GetCurrentCarSaveKey(scene, _carsVariant), _newCarID);
-    prefs.SetInt(Keys::ShownPowerLevel, prefs.GetInt(Keys::ShownPowerLevel, 0) + 1);
-    prefs.SetInt(Keys::ShownTiresLevel, prefs.GetInt(Keys::ShownTiresLevel, 0) + 1);
+    SavedProgress::AddToStored(prefs, Keys::ShownPowerLevel, 1);
+    SavedProgress::AddToStored(prefs, Keys::ShownTiresLevel, 1);
     if (_addSecretUpgrades) setSecret(-1);
   } else if (_addSecretUpgrades) {
     setSecret(-1);
   } else {
-    prefs.SetInt(Keys::SecretPowerLevel, prefs.GetInt(Keys::SecretPowerLevel, 0) + _newCarID);
-    prefs.SetInt(Keys::SecretTiresLevel, prefs.GetInt(Keys::SecretTiresLevel, 0) + _newCarID);
+    SavedProgress::AddToStored(prefs, Keys::SecretPowerLevel, _newCarID);
+    SavedProgress::AddToStored(prefs, Keys::SecretTiresLevel, _newCarID);
   }
   ShowEndScreen();
 }
@@ -340,15 +339,23 @@ void GameControllerScript::GiveNewCar(app::VideoResult result) {
 void GameControllerScript::AddFreeUpgrades() {
   auto& prefs = engine().prefs();
   if (_addSecretUpgrades) {
-    const int upgradesToWin = Constants::GameValues::UpgradesToWin[Constants::SceneIndex(_stageId)];
-    prefs.SetInt(Keys::SecretPowerLevel,
-                 std::max(0, upgradesToWin - prefs.GetInt(Keys::PowerLevel, 0) + 1));
-    prefs.SetInt(Keys::SecretTiresLevel,
-                 std::max(0, upgradesToWin - prefs.GetInt(Keys::TiresLevel, 0) + 1));
+    SetSecretUpgrades(Constants::GameValues::UpgradesToWin[Constants::SceneIndex(_stageId)], 1);
   } else {
-    prefs.SetInt(Keys::SecretPowerLevel, prefs.GetInt(Keys::SecretPowerLevel, 0) + _newCarID);
-    prefs.SetInt(Keys::SecretTiresLevel, prefs.GetInt(Keys::SecretTiresLevel, 0) + _newCarID);
+    SavedProgress::AddToStored(prefs, Keys::SecretPowerLevel, _newCarID);
+    SavedProgress::AddToStored(prefs, Keys::SecretTiresLevel, _newCarID);
   }
+}
+
+void GameControllerScript::SetSecretUpgrades(int upgradesToWin, int offset) {
+  auto& prefs = engine().prefs();
+  // The free levels lift the bought ones to the winning level (plus `offset`), never below 0.
+  auto lift = [&](const char* secret, const char* bought) {
+    const int64_t missing = static_cast<int64_t>(upgradesToWin) -
+                            SavedProgress::ReadInt(prefs, bought) + offset;
+    prefs.SetInt(secret, SavedProgress::HeldInRange(secret, missing));
+  };
+  lift(Keys::SecretPowerLevel, Keys::PowerLevel);
+  lift(Keys::SecretTiresLevel, Keys::TiresLevel);
 }
 
 // ---------------------------------------------------------------------------
@@ -362,7 +369,9 @@ void GameControllerScript::CheckOfflineEarnings() {
   // every start, and pays nothing.
   prefs.DeleteKey(Keys::ExitTime);
   int64_t leftAt = 0;
-  if (!ParseInt64(exitTime, leftAt)) {
+  // A time before 1970 is no time the game wrote; near the bottom of int64 it would also
+  // overflow the elapsed time.
+  if (!ParseInt64(exitTime, leftAt) || leftAt < 0) {
     engine::EngineLog::Warning("Offline earnings: malformed ExitTime '" + exitTime + "' removed");
     return;
   }
@@ -385,7 +394,9 @@ void GameControllerScript::CheckOfflineEarnings() {
 void GameControllerScript::GiveOfflineEarnings(bool videoWatched) {
   auto& prefs = engine().prefs();
   const int paid = videoWatched ? SavedProgress::MultiplyClamped(_offlineBonus, 2) : _offlineBonus;
-  prefs.SetInt(Keys::Cash, SavedProgress::AddClamped(prefs.GetInt(Keys::Cash, 0), paid));
+  // Paid once: a plain collect and then a finished video must not pay again.
+  _offlineBonus = 0;
+  prefs.SetInt(Keys::Cash, SavedProgress::AddClamped(SavedProgress::ReadInt(prefs, Keys::Cash, 0), paid));
   if (uiController) {
     uiController->UpdateButtons();
     uiController->HideOfflineRewardScreen();
@@ -404,7 +415,7 @@ void GameControllerScript::SetWeatherConditions() {
     if (!bonusLevelSkybox.empty()) _activeSkybox = bonusLevelSkybox;
     return;
   }
-  const int preset = engine().prefs().GetInt(Keys::WeatherConditions, 0);
+  const int preset = SavedProgress::ReadInt(engine().prefs(), Keys::WeatherConditions, 0);
   if (directionalLight) directionalLight->SwapLightPreset(preset);
   if (preset == 0) return;
   if (preset >= 1 && preset - 1 < static_cast<int>(skyboxMaterials.size())) {
@@ -433,7 +444,7 @@ void GameControllerScript::ApplySky() {
 
 void GameControllerScript::RandomizeWeather() {
   auto& prefs = engine().prefs();
-  const int current = prefs.GetInt(Keys::WeatherConditions, 0);
+  const int current = SavedProgress::ReadInt(prefs, Keys::WeatherConditions, 0);
   const int n = static_cast<int>(skyboxMaterials.size());
   int preset = engine().random().Range(0, n + 1);
   if (preset == current) preset = current + 1 <= n ? current + 1 : 0;
@@ -453,7 +464,7 @@ int GameControllerScript::ChooseCarIndex() const {
   const int n = static_cast<int>(CurrentCarTemplates().size());
   if (n == 0) return -1;
   if (_isBonusLevel) return n - 1;
-  const int stored = engine().prefs().GetInt(
+  const int stored = SavedProgress::ReadInt(engine().prefs(), 
       Keys::GetCurrentCarSaveKey(Constants::GetSceneName(_stageId), _carsVariant), 0);
   // The last template is the bonus car; with one template it is the only car.
   const int lastPlayerCar = std::max(0, n - 2);
@@ -524,7 +535,7 @@ void GameControllerScript::CarTookOff() {
 
 void GameControllerScript::CarTouchedDown() {
   _updateScore = false;
-  _reward = static_cast<int>(_score * 10.f);
+  _reward = SavedProgress::ClampedFromFloat(_score * 10.f);
 }
 
 // ---------------------------------------------------------------------------
@@ -540,7 +551,7 @@ void GameControllerScript::CreateAmbientSource() {
 }
 
 void GameControllerScript::KeepAmbientSound() {
-  const bool soundOn = engine().prefs().GetInt(Keys::Sound, 1) == 1;
+  const bool soundOn = SavedProgress::ReadInt(engine().prefs(), Keys::Sound, 1) == 1;
   if (SoundSource* source = ambientSoundsSource.get()) {
     if (source->isPlaying() && !soundOn) {
       source->Stop();
@@ -575,20 +586,20 @@ bool GameControllerScript::CheckAndroidVibrationTimeout() {
 
 void GameControllerScript::LightImpactPulse() {
   engine::Engine* engine = engine::Engine::Current();
-  if (!engine || engine->prefs().GetInt(Keys::Haptics, 1) != 1) return;
+  if (!engine || SavedProgress::ReadInt(engine->prefs(), Keys::Haptics, 1) != 1) return;
   if (CheckAndroidVibrationTimeout()) platform::Haptics().LightImpact();
 }
 
 void GameControllerScript::RigidImpactPulse() {
   engine::Engine* engine = engine::Engine::Current();
-  if (!engine || engine->prefs().GetInt(Keys::Haptics, 1) != 1) return;
+  if (!engine || SavedProgress::ReadInt(engine->prefs(), Keys::Haptics, 1) != 1) return;
   if (CheckAndroidVibrationTimeout()) platform::Haptics().RigidImpact();
 }
 
 // ---------------------------------------------------------------------------
 
 std::string GameControllerScript::Phase() const {
-  if (_nextSceneRequested) return "leaving";
+  if (nextSceneRequested()) return "leaving";
   if (_endScreen) return "endScreen";
   if (_endCountdown) return _endTime <= 0.f && _newCarUnlocked ? "newCarScreen" : "countdown";
   return _started ? "run" : "menu";

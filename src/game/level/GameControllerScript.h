@@ -4,6 +4,7 @@
 // freezes the game behind the main menu, counts coins, obstacles and distance, shows
 // the end screen, pays cash and advances the stage. The per-scene variants derive
 // from it and replace the virtual steps.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,10 @@
 #include "engine/Template.h"
 #include "game/level/GameObjectArray.h"
 #include "game/level/LevelType.h"
+
+namespace rampline::engine {
+struct SceneLoadOperation;
+}
 
 namespace rampline::game {
 
@@ -144,7 +149,9 @@ class GameControllerScript : public engine::Component {
   // "menu", "run", "countdown", "newCarScreen", "endScreen" or "leaving".
   std::string Phase() const;
   bool started() const { return _started; }
-  bool nextSceneRequested() const { return _nextSceneRequested; }
+  // True while a scene load this level asked for is on its way; a load that failed
+  // leaves the level able to ask again.
+  bool nextSceneRequested() const;
 
  protected:
   void CollectCash();
@@ -153,9 +160,12 @@ class GameControllerScript : public engine::Component {
   void KeepAmbientSound();
   void CreateAmbientSource();
   void LoadLevelScene(const std::string& scene);
+  // "SecretPowerLevel" and "SecretTiresLevel" = UpgradesToWin - bought level + offset.
+  void SetSecretUpgrades(int upgradesToWin, int offset);
 
   bool _started = false;
   bool _nextSceneRequested = false;
+  std::shared_ptr<engine::SceneLoadOperation> _sceneLoad;
 };
 
 }  // namespace rampline::game

@@ -8,6 +8,7 @@
 #include "game/constants/Constants.h"
 #include "game/ui/ButtonGridScript.h"
 #include "game/ui/UIController.h"
+#include "game/constants/SavedProgress.h"
 
 namespace rampline::game {
 namespace {
@@ -50,9 +51,9 @@ void ChangeCarButton::Init(int id, int level, int variant, UIController* uiContr
   }
 
   const std::string sceneName = Constants::GetSceneName(level);
-  const engine::PreferenceStore& prefs = engine().prefs();
-  if (id != 0 && prefs.GetInt(Keys::GetCarUnlockedSaveKey(sceneName, variant, id), 0) != 1) {
-    if (prefs.GetInt(Keys::GetCarAbleToUnlockSaveKey(sceneName, variant, id), 0) != 1) {
+  engine::PreferenceStore& prefs = engine().prefs();
+  if (id != 0 && SavedProgress::ReadInt(prefs, Keys::GetCarUnlockedSaveKey(sceneName, variant, id), 0) != 1) {
+    if (SavedProgress::ReadInt(prefs, Keys::GetCarAbleToUnlockSaveKey(sceneName, variant, id), 0) != 1) {
       SetCarLocked();
     } else {
       SetCarAdUnlock();
@@ -60,7 +61,7 @@ void ChangeCarButton::Init(int id, int level, int variant, UIController* uiContr
     return;
   }
   SetCarUnlocked();
-  if (prefs.GetInt(Keys::GetCurrentCarSaveKey(sceneName, variant), 0) == id) {
+  if (SavedProgress::ReadInt(prefs, Keys::GetCurrentCarSaveKey(sceneName, variant), 0) == id) {
     SetActive(CarChosen, true);
   }
 }

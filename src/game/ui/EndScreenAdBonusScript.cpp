@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "game/constants/GameAudioSource.h"
 #include "game/constants/GameSettings.h"
+#include "game/constants/SavedProgress.h"
 
 namespace rampline::game {
 
@@ -53,7 +54,7 @@ void EndScreenAdBonusScript::OnFrame() {
   }
   SetArrowAngle(z);
   const int m = GetMultiplier();
-  if (cash) cash->SetText(std::to_string(m * baseCash) + "<sprite index=0>");
+  if (cash) cash->SetText(std::to_string(SavedProgress::ClampToInt(static_cast<int64_t>(m) * baseCash)) + "<sprite index=0>");
   if (m != _lastMultiplier) {
     const GameSettings& settings = GameSettings::Instance();
     // PlayOneShot2D skips a missing clip and a switched-off "Sound".

@@ -16,6 +16,7 @@
 #include "game/ui/settings/IconWithTextCenter.h"
 #include "game/ui/settings/LanguageScreenScript.h"
 #include "game/ui/settings/PrivacyPolicyButton.h"
+#include "game/ui/settings/ReadingDirectionMirror.h"
 #include "game/ui/settings/SoundButtonScript.h"
 #include "game/ui/settings/TopUINotchScript.h"
 
@@ -44,6 +45,7 @@ void RegisterSettings() {
       .Field("buttonType", &PrivacyPolicyButton::type)
       .Method("OnButtonClick", &PrivacyPolicyButton::OnButtonClick);
   r.Register<TopUINotchScript>("TopUINotchScript");
+  r.Register<ReadingDirectionMirror>("ReadingDirectionMirror");
   using I = IconWithTextCenter;
   r.Register<I>("IconWithTextCenter")
       .Field("centerPosition", &I::centerPosition)

@@ -20,6 +20,7 @@
 #include "game/ui/UpdateButtonScript.h"
 #include "platform/ApplicationInfo.h"
 #include "platform/UrlOpener.h"
+#include "game/constants/SavedProgress.h"
 
 namespace rampline::game {
 namespace {
@@ -166,12 +167,12 @@ void UIController::Init(GameControllerScript* gc, int stageId, int levelId, int 
   WireButtons();
 
   FindHapticsSwitch();
-  if (engine().prefs().GetInt(Keys::Haptics, 1) == 0) {
+  if (SavedProgress::ReadInt(engine().prefs(), Keys::Haptics, 1) == 0) {
     if (hapticsOff) hapticsOff->SetActive(!hapticsOff->activeSelf());
     if (hapticsOn) hapticsOn->SetActive(!hapticsOn->activeSelf());
   }
 
-  SetCashText(engine().prefs().GetInt(Keys::Cash, 0));
+  SetCashText(SavedProgress::ReadInt(engine().prefs(), Keys::Cash, 0));
   for (UpdateButtonScript* button : UpgradeButtonScripts()) {
     button->Init(this);
     button->FirstUpdate();
@@ -259,7 +260,7 @@ void UIController::ShowNewCarScreen(int carID) {
   SetActive(NewCarUnlockedScreen, true);
 
   app::AppService* service = Service();
-  const int freeCar = engine().prefs().GetInt(Keys::FreeCar, 0);
+  const int freeCar = SavedProgress::ReadInt(engine().prefs(), Keys::FreeCar, 0);
   if (!(service && service->IsVideoPlacementActive(AdVariant::NEW_CAR)) || freeCar == 0) {
     SetActive(Child(NewCarUnlockedScreen, "Background/VideoButton"), false);
     SetActive(Child(NewCarUnlockedScreen, "Background/CollectButton"), true);
@@ -313,6 +314,13 @@ void UIController::ShowEndScreen(int stageId, bool levelUp, int reward, int bonu
     SetActive(Child(endScreen, "Cup"), true);
     if (bonusLevel) SetActive(Child(endScreen, "Congratulations"), true);
   }
+  // The outcome in words, so that a full bar of obstacles without the finish does
+  // not read as a win: a won bonus level already says so with its congratulations.
+  SetActive(Child(endScreen, "Outcome/Won"), levelUp && !bonusLevel);
+  SetActive(Child(endScreen, "Outcome/Lost"), !levelUp);
+  SetActive(Child(endScreen, "Outcome/Reason"), !levelUp);
+  SetActive(Child(endScreenProgressBar, "Finish/Reached"), levelUp);
+  SetActive(Child(endScreenProgressBar, "Finish/Missed"), !levelUp);
   LayoutProgressBar(obstaclesPassed, totalObstacles, topScore, stageId);
   SetActive(endScreen, true);
 }
@@ -363,14 +371,16 @@ void UIController::LayoutProgressBar(int obstaclesPassed, int totalObstacles, in
       image->SetNativeSize();
     }
   }
-  SetText(counter, std::to_string(obstaclesPassed) + "X");
+  // Icon, then "X" and the count, as the menu writes the target: the two screens
+  // read the same way.
+  SetText(counter, "X" + std::to_string(obstaclesPassed));
   auto* counterText = counter ? counter->GetComponent<engine::ui::Text>() : nullptr;
   const RectTransform* iconRect = RectOf(icon);
   if (counterText && iconRect) {
     const float w = counterText->preferredWidth();
     const float iconX = (w + iconRect->width() + 30.f) / 2.f;
-    SetX(icon, iconX);
-    SetX(counter, w - iconX);
+    SetX(icon, -iconX);
+    SetX(counter, iconX - w);
   }
 }
 
@@ -407,7 +417,7 @@ void UIController::OnLevelEnd(int cash) {
 // Cash, notice, offline earnings, rate-us, settings
 
 void UIController::UpdateButtons() {
-  SetCashText(engine().prefs().GetInt(Keys::Cash, 0));
+  SetCashText(SavedProgress::ReadInt(engine().prefs(), Keys::Cash, 0));
   for (UpdateButtonScript* button : UpgradeButtonScripts()) button->UpdateButton();
 }
 
@@ -452,8 +462,12 @@ void UIController::ShowRateUs(bool safeMode) {
 void UIController::OnRateUsButton() {
   const std::string url = "market://details?id=" + platform::ApplicationIdentifier();
   engine::EngineLog::Info("Review url: " + url);
-  platform::OpenUrl(url);
-  engine().prefs().SetInt(Constants::TovikSaveKeys::AlreadyRated, 1);
+  // Only a store page that opened counts as rated; a refused link asks again later.
+  if (platform::OpenUrl(url)) {
+    engine().prefs().SetInt(Constants::TovikSaveKeys::AlreadyRated, 1);
+  } else {
+    engine::EngineLog::Warning("Review url not opened; the player has not rated");
+  }
   if (GameControllerScript* gc = Level()) gc->EndLevel();
 }
 
@@ -462,7 +476,7 @@ void UIController::SwitchHaptics() {
   if (hapticsOn) hapticsOn->SetActive(!hapticsOn->activeSelf());
   if (hapticsOff) hapticsOff->SetActive(!hapticsOff->activeSelf());
   engine::PreferenceStore& prefs = engine().prefs();
-  prefs.SetInt(Keys::Haptics, prefs.GetInt(Keys::Haptics, 1) == 1 ? 0 : 1);
+  prefs.SetInt(Keys::Haptics, SavedProgress::ReadInt(prefs, Keys::Haptics, 1) == 1 ? 0 : 1);
 }
 
 void UIController::SwitchSettingsScreenActive() {

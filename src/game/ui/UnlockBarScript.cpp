@@ -4,6 +4,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/constants/Constants.h"
+#include "game/constants/SavedProgress.h"
 
 namespace rampline::game {
 namespace {
@@ -71,9 +72,9 @@ void UnlockBarScript::CreateBars(float barsFilled) {
 }
 
 int UnlockBarScript::GetTotalUpgradeCount() const {
-  const engine::PreferenceStore& prefs = engine().prefs();
-  return prefs.GetInt(Keys::TiresLevel, 0) + prefs.GetInt(Keys::PowerLevel, 0) +
-         prefs.GetInt(Keys::CashBonusLevel, 0);
+  engine::PreferenceStore& prefs = engine().prefs();
+  return SavedProgress::ReadInt(prefs, Keys::TiresLevel, 0) + SavedProgress::ReadInt(prefs, Keys::PowerLevel, 0) +
+         SavedProgress::ReadInt(prefs, Keys::CashBonusLevel, 0);
 }
 
 int UnlockBarScript::UpgradesToNextLevel() const {

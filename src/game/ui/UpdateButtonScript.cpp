@@ -7,6 +7,7 @@
 #include "game/constants/Constants.h"
 #include "game/level/GameControllerScript.h"
 #include "game/ui/UIController.h"
+#include "game/constants/SavedProgress.h"
 
 namespace rampline::game {
 namespace {
@@ -19,8 +20,12 @@ void SetActive(engine::SceneObject* object, bool active) {
 
 }  // namespace
 
+int UpdateButtonScript::PriceForLevel(int level) {
+  return SavedProgress::ClampToInt(225 * static_cast<int64_t>(level) + 300);
+}
+
 int UpdateButtonScript::CalculatePrice() const {
-  return PriceForLevel(engine().prefs().GetInt(UpgradeKey, 0));
+  return PriceForLevel(SavedProgress::ReadInt(engine().prefs(), UpgradeKey, 0));
 }
 
 void UpdateButtonScript::Init(UIController* ui) { uiController = ui; }
@@ -38,18 +43,18 @@ void UpdateButtonScript::SetPriceText(int price, bool greyed) {
 }
 
 void UpdateButtonScript::FirstUpdate() {
-  UpdateBars(engine().prefs().GetInt(ShownKey(), 0));
+  UpdateBars(SavedProgress::ReadInt(engine().prefs(), ShownKey(), 0));
   const int price = CalculatePrice();
   SetPriceText(price, false);
-  if (engine().prefs().GetInt(Keys::Cash, 0) < price) {
+  if (SavedProgress::ReadInt(engine().prefs(), Keys::Cash, 0) < price) {
     SetActive(Face("BasicButton"), false);
     SetActive(Face("VideoButton"), true);
   }
 }
 
 void UpdateButtonScript::UpdateButton() {
-  UpdateBars(engine().prefs().GetInt(ShownKey(), 0));
-  const bool affordable = engine().prefs().GetInt(Keys::Cash, 0) >= CalculatePrice();
+  UpdateBars(SavedProgress::ReadInt(engine().prefs(), ShownKey(), 0));
+  const bool affordable = SavedProgress::ReadInt(engine().prefs(), Keys::Cash, 0) >= CalculatePrice();
   SetActive(Face("BasicButton"), affordable);
   SetActive(Face("VideoButton"), !affordable);
 }
@@ -77,8 +82,8 @@ void UpdateButtonScript::UpdateBars(int level) {
 
 void UpdateButtonScript::BuyUpgrade() {
   engine::PreferenceStore& prefs = engine().prefs();
-  const int level = prefs.GetInt(UpgradeKey, 0);
-  const int cash = prefs.GetInt(Keys::Cash, 0);
+  const int level = SavedProgress::ReadInt(prefs, UpgradeKey, 0);
+  const int cash = SavedProgress::ReadInt(prefs, Keys::Cash, 0);
   const int price = PriceForLevel(level);
   app::AppService* service = app::AppService::Instance();
   // Not cash - price < 0: a stored cash near the bottom of int would wrap.
@@ -93,14 +98,14 @@ void UpdateButtonScript::BuyUpgrade() {
     }
   } else {
     prefs.SetInt(Keys::Cash, cash - price);
-    prefs.SetInt(UpgradeKey, level + 1);
-    prefs.SetInt(ShownKey(), prefs.GetInt(ShownKey(), 0) + 1);
-    const int nextPrice = PriceForLevel(prefs.GetInt(UpgradeKey, 0));
+    SavedProgress::AddToStored(prefs, UpgradeKey, 1);
+    SavedProgress::AddToStored(prefs, ShownKey(), 1);
+    const int nextPrice = PriceForLevel(SavedProgress::ReadInt(prefs, UpgradeKey, 0));
     upgraded = true;
     if (service) {
       if (app::ITovikEventManager* events = service->TovikEventManager()) {
-        events->Upgrade(std::to_string(prefs.GetInt(Keys::StageId, 0)),
-                        std::to_string(prefs.GetInt(Keys::Level, 0)), UpgradeKey, nextPrice);
+        events->Upgrade(std::to_string(SavedProgress::ReadInt(prefs, Keys::StageId, 0)),
+                        std::to_string(SavedProgress::ReadInt(prefs, Keys::Level, 0)), UpgradeKey, nextPrice);
       }
     }
     SetPriceText(nextPrice, nextPrice > cash - price);
@@ -111,8 +116,8 @@ void UpdateButtonScript::BuyUpgrade() {
 void UpdateButtonScript::UpgradeForAd(app::VideoResult result) {
   if (result != app::VideoResult::Finished) return;
   engine::PreferenceStore& prefs = engine().prefs();
-  prefs.SetInt(UpgradeKey, prefs.GetInt(UpgradeKey, 0) + 1);
-  prefs.SetInt(ShownKey(), prefs.GetInt(ShownKey(), 0) + 1);
+  SavedProgress::AddToStored(prefs, UpgradeKey, 1);
+  SavedProgress::AddToStored(prefs, ShownKey(), 1);
   upgraded = true;
   if (uiController) uiController->UpdateButtons();
 }

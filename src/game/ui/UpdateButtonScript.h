@@ -34,7 +34,8 @@ class UpdateButtonScript : public engine::Component {
   bool upgraded = false;
 
   // The price of a level bought at price level `level`: 225 × level + 300.
-  static int PriceForLevel(int level) { return 225 * level + 300; }
+  // Computed in 64 bits and held at int's top, so no level can make a price wrap.
+  static int PriceForLevel(int level);
   // Price of the next level from the stored price level.
   int CalculatePrice() const;
   std::string ShownKey() const { return "Shown" + UpgradeKey; }

@@ -223,6 +223,66 @@ TEST_F(AssetServerTest, BadAnswersLeaveNoFileAndNoMeta) {
   EXPECT_TRUE(failed);
 }
 
+// A cache folder that is a link leading out of the data folder is refused: no request reaches
+// the server and nothing is written through the link, for a temporary file and a configured
+// resource alike.
+TEST_F(AssetServerTest, ACacheFolderLinkedOutsideMeansNoDownload) {
+  const fs::path outside = dir_.Root() / "outside";
+  fs::create_directories(outside);
+  fs::create_directory_symlink(outside, dir_.Data() / "Temp");
+  fs::create_directory_symlink(outside, dir_.Data() / "AssetBundles");
+  Start();
+  const Outcome outcome = DownloadTemporary(server_.Url("/png/a.png"), 1);
+  ASSERT_TRUE(outcome.done);
+  EXPECT_FALSE(outcome.succeeded);
+  bool failed = false;
+  service_->DownloadResource("logo", {}, {},
+                             [&](std::shared_ptr<IAssetFileDownloadRequest>) { failed = true; });
+  EXPECT_TRUE(RunUntil([&] { return failed; }, service_.get()));
+  EXPECT_EQ(hits_, 0);
+  EXPECT_TRUE(fs::is_empty(outside));
+}
+
+// The temporary files keep within their budget (1 MiB here, files of 400 KiB): a new file
+// evicts the least recently used ones not in use in this run; when the files in use leave no
+// room, or the file alone is larger than the budget, it is refused with a log line.
+TEST_F(AssetServerTest, TemporaryFilesKeepWithinTheirBudget) {
+  const std::string block(400u << 10, 'x');
+  const std::string large(3u << 19, 'y');  // 1.5 MiB
+  server_.server().Get(R"(/sized/(\w+)\.png)", [&](const httplib::Request& req,
+                                                    httplib::Response& res) {
+    ++hits_;
+    res.set_content(req.matches[1] == "large" ? large : block, "image/png");
+  });
+  const std::string node = R"({"temporaryResourcesBudgetMegabytes": 1})";
+  auto url = [&](const char* name) { return server_.Url(std::string("/sized/") + name + ".png"); };
+  auto data = [&](const char* name) { return dir_.Data() / (Base(url(name)) + ".png"); };
+  service_ = StartAssetsService(node, &clock_);
+  ASSERT_TRUE(DownloadTemporary(url("a"), 1).succeeded);
+  ASSERT_TRUE(DownloadTemporary(url("b"), 1).succeeded);
+  // A later run: "a" was used longest ago; neither is in use yet.
+  service_->Deinitialize();
+  const auto now = std::chrono::system_clock::now();
+  DiskFileOperations::Shared()->SetAccessTime(data("a").string(), now - 2h);
+  DiskFileOperations::Shared()->SetAccessTime(data("b").string(), now - 1h);
+  service_ = StartAssetsService(node, &clock_);
+  LogCapture log;
+  ASSERT_TRUE(DownloadTemporary(url("c"), 1).succeeded);
+  EXPECT_FALSE(fs::exists(data("a")));
+  EXPECT_TRUE(fs::exists(data("b")));
+  ASSERT_TRUE(DownloadTemporary(url("d"), 1).succeeded);
+  EXPECT_FALSE(fs::exists(data("b")));
+  // "c" and "d" are in use: no room for "e".
+  const Outcome refused = DownloadTemporary(url("e"), 1);
+  EXPECT_FALSE(refused.succeeded);
+  EXPECT_EQ(refused.request->StatusCode(), Code::NoSpaceOnDisk);
+  EXPECT_EQ(log.Count("do not fit the cache budget of 1048576 bytes"), 1) << log.All();
+  const Outcome tooLarge = DownloadTemporary(url("large"), 1);
+  EXPECT_FALSE(tooLarge.succeeded);
+  EXPECT_EQ(dir_.DataFiles(), (std::set<std::string>{Base(url("c")) + ".png", Base(url("c")) + ".meta",
+                                                     Base(url("d")) + ".png", Base(url("d")) + ".meta"}));
+}
+
 // A newer version replaces the cached file; when its download fails, or brings another type,
 // exactly the expected files remain (never the old data under a name nothing refers to).
 TEST_F(AssetServerTest, VersionBumpsLeaveExactlyTheExpectedFiles) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -75,11 +76,21 @@ class HttpClientTest : public ::testing::Test {
       server_.Wait(5s);
       response.set_content("late", "text/plain");
     });
+    s.Get("/slow", [this](const httplib::Request&, httplib::Response& response) {
+      const int now = ++concurrent_;
+      for (int seen = mostConcurrent_; now > seen && !mostConcurrent_.compare_exchange_weak(seen, now);) {
+      }
+      server_.Wait(100ms);
+      --concurrent_;
+      response.set_content("done", "text/plain");
+    });
     server_.Start();
   }
 
   Testing::LocalHttpServer server_;
   MainQueue main_;
+  std::atomic<int> concurrent_{0};      // /slow requests being answered now
+  std::atomic<int> mostConcurrent_{0};  // the most at any moment
 };
 
 TEST_F(HttpClientTest, CompletionsArriveThroughTheDispatcherOnTheDrainingThread) {
@@ -194,6 +205,64 @@ TEST_F(HttpClientTest, ServerStatusIsReportedAndTimeOutsEndStalledRequests) {
     EXPECT_EQ(response.error, HttpError::Timeout) << inactivity;
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2s) << inactivity;
   }
+}
+
+// However many requests a caller makes at once, one host sees at most the bound at a time;
+// the others wait their turn, and their time-outs start only when they do.
+TEST_F(HttpClientTest, RequestsToOneHostAreBoundedAndTheRestWaitTheirTurn) {
+  constexpr int kRequests = 36;  // six rounds of the bound, 100 ms each
+  HttpClient client;
+  std::atomic<int> ok{0};
+  std::atomic<int> done{0};
+  for (int i = 0; i < kRequests; ++i) {
+    HttpRequest request;
+    request.url = server_.Url("/slow");
+    request.timeout = 450ms;  // shorter than the whole batch takes
+    client.Send(request, [&](HttpResponse response) {
+      if (response.Completed() && response.status == 200) ++ok;
+      ++done;
+    });
+  }
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (done < kRequests && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(5ms);
+  }
+  EXPECT_EQ(done, kRequests);
+  EXPECT_EQ(ok, kRequests) << "a request timed out while it waited for its turn";
+  EXPECT_LE(mostConcurrent_, HttpClient::kMaxRequestsPerHost);
+  EXPECT_GE(mostConcurrent_, 2) << "requests still run side by side";
+}
+
+// A request that waits for its turn ends as cancelled at once when cancelled, or with the
+// client, and never reaches the server.
+TEST_F(HttpClientTest, AWaitingRequestIsCancelledWithoutBeingSent) {
+  std::atomic<int> cancelled{0};
+  std::atomic<int> completions{0};
+  auto count = [&](HttpResponse response) {
+    ++completions;
+    if (response.error == HttpError::Cancelled) ++cancelled;
+  };
+  {
+    HttpClient client;
+    HttpRequest stall;
+    stall.url = server_.Url("/stall");
+    for (int i = 0; i < HttpClient::kMaxRequestsPerHost; ++i) client.Send(stall, count);
+    HttpRequest slow;
+    slow.url = server_.Url("/slow");
+    const auto waiting = client.Send(slow, count);
+    client.Send(slow, count);
+    std::this_thread::sleep_for(100ms);
+    client.Cancel(waiting);
+    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    while (completions == 0 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(cancelled, 1);
+  }
+  EXPECT_EQ(completions, HttpClient::kMaxRequestsPerHost + 2);
+  EXPECT_EQ(cancelled, HttpClient::kMaxRequestsPerHost + 2);
+  EXPECT_EQ(mostConcurrent_, 0) << "a waiting request reached the server";
 }
 
 TEST_F(HttpClientTest, CancelAndShutdownCompleteEveryRequestOnce) {

@@ -82,6 +82,15 @@ TEST(JsonReader, NestingUpToTheBoundIsAccepted) {
   EXPECT_FALSE(JsonReader::Parse(std::string(200'000, '{')).Ok());
 }
 
+// Outside JSON is bounded at 64 levels: a deeper document is malformed.
+TEST(JsonReader, SixtyFourLevelsAreTheBound) {
+  EXPECT_TRUE(JsonReader::Parse(std::string(64, '[') + std::string(64, ']')).Ok());
+  const std::string over = "{\"a\":" + std::string(64, '[') + std::string(64, ']') + "}";
+  const JsonParseResult result = JsonReader::Parse(over);
+  ASSERT_FALSE(result.Ok());
+  EXPECT_NE(result.error->message.find("nesting"), std::string::npos);
+}
+
 TEST(JsonReader, ScalarsKeepTheirKinds) {
   struct Case {
     const char* text;

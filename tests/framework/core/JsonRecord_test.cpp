@@ -273,6 +273,25 @@ TEST(JsonRecord, PropertyTreeRoundTripKeepsQuotingAndArrays) {
   EXPECT_EQ(typed.c, (std::vector<std::string>{"true", "x", "2.5", ""}));
 }
 
+// Member names are keys as written: a "/" in one is no path, the empty name and "a/" are names
+// too, and the tree writes them back unchanged. Nothing reaches the exception policy.
+TEST(JsonRecord, PropertyTreeMemberNamesAreLiteralKeys) {
+  const std::string text = R"({"x/y":"1","x":{"z":"2"},"":"3","a/":{"/":"4"}})";
+  const std::shared_ptr<PropertyTree> tree = Json::GetPropertyTreeFromJson(text);
+  ASSERT_EQ(tree->Count(), 4u);
+  const char* keys[] = {"x/y", "x", "", "a/"};
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(tree->Entries()[i].key, keys[i]);
+  EXPECT_EQ(tree->Entries()[0].property->Value(), "1");
+  EXPECT_EQ(tree->GetProperty("x/z", ""), "2");
+  EXPECT_EQ(tree->Entries()[3].tree->Entries()[0].key, "/");
+  EXPECT_EQ(Json::GetJsonFromPropertyTree(*tree), text);
+  // A repeated member replaces the earlier one where it stood.
+  EXPECT_EQ(Json::GetJsonFromPropertyTree(*Json::GetPropertyTreeFromJson(R"({"a":1,"b":2,"a":{}})")),
+            R"({"a":{},"b":2})");
+  // Text that is no JSON is the format error.
+  EXPECT_THROW(Json::GetPropertyTreeFromJson(R"({"a/": )"), InvalidJsonFormatException);
+}
+
 TEST(JsonRecord, SortableDateTimeParsing) {
   struct Case {
     const char* text;

@@ -105,6 +105,20 @@ TEST(JsonWriter, CompactAndPrettyFormsReadBackTheSameDocument) {
   }
 }
 
+// A value built deeper than the reader's bound is written with null in place of what lies
+// past it, so the text always reads back; the cut is logged.
+TEST(JsonWriter, ValuesPastTheNestingBoundAreWrittenAsNull) {
+  JsonValue value = JsonValue::MakeArray();
+  for (int i = 1; i < 70; ++i) {
+    JsonValue outer = JsonValue::MakeArray();
+    outer.PushBack(std::move(value));
+    value = std::move(outer);
+  }
+  const std::string expected = std::string(64, '[') + "null" + std::string(64, ']');
+  EXPECT_EQ(JsonWriter::Write(value), expected);
+  EXPECT_TRUE(JsonReader::Parse(JsonWriter::Write(value, true)).Ok());
+}
+
 TEST(JsonValue, AccessorsAnswerFallbacksForOtherTypes) {
   const JsonValue document = JsonReader::Parse(R"({"i":7,"d":2.0,"f":2.5,"s":"x","b":true})").value;
   EXPECT_EQ(document["i"].AsInt(), 7);

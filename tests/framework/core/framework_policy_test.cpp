@@ -95,22 +95,20 @@ TEST(PropertyTree, PathsDuplicatesAndMerging) {
   EXPECT_TRUE(tree.GetPropertyTree("list")->HasSequentialLayout());
 }
 
-// A key with an empty segment is refused as a whole and leaves no half-made tree behind.
+// A path with an empty segment is refused as a whole and leaves no half-made tree behind
+// (a document's member names are never paths: see the JSON record tests).
 TEST(PropertyTree, EmptyPathSegmentIsRefused) {
-  for (const char* document : {R"({"logger": {"x//y": 1}})", R"({"logger": {"/y": {"z": 2}}})",
-                               R"({"logger": {"x/": 3}})"}) {
-    SCOPED_TRACE(document);
+  for (const char* path : {"logger/x//y", "logger//y/z", "logger/x/"}) {
+    SCOPED_TRACE(path);
     Exceptions::SetThrowExceptions(false);
-    auto tree = Talvane::Serialization::Json::GetPropertyTreeFromJson(document);
-    ASSERT_NE(tree, nullptr);
-    ASSERT_NE(tree->GetPropertyTree("logger"), nullptr);
-    EXPECT_FALSE(tree->HasProperty("logger/x//y"));
-    EXPECT_EQ(tree->GetPropertyTree("logger/x"), nullptr);
-    PropertyTree target;
-    target.Update(*tree);
+    PropertyTree tree;
+    tree.GetOrAddPropertyTree("logger");
+    tree.AddOrUpdateProperty(path, "1");
+    EXPECT_FALSE(tree.HasProperty(path));
+    EXPECT_EQ(tree.GetPropertyTree("logger/x"), nullptr);
+    EXPECT_EQ(tree.GetPropertyTree("logger")->Count(), 0u);
     Exceptions::SetThrowExceptions(true);
-    EXPECT_THROW(Talvane::Serialization::Json::GetPropertyTreeFromJson(document),
-                 Talvane::ArgumentException);
+    EXPECT_THROW(tree.AddOrUpdateProperty(path, "1"), Talvane::ArgumentException);
   }
   Exceptions::SetThrowExceptions(false);
 }

@@ -3,6 +3,7 @@
 // thread swaps its configuration.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -13,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/EngineLog.h"
+#include "framework/core/Exceptions.h"
 #include "framework/core/Log.h"
 #include "framework/core/ReflectionUtility.h"
 #include "framework/core/ThreadUtility.h"
@@ -73,6 +76,38 @@ TEST(MainThreadDispatch, MainThreadRunsAtOnceAndWorkerWaitsForTheNextFrame) {
   // Callbacks queued while the dispatcher runs wait for the next call.
   ThreadUtility::InvokeAwaitingCallbacks();
   EXPECT_EQ(ran.load(), 1);
+}
+
+// A callback that throws is reported to the exception policy's listeners and the log; the
+// callbacks after it in the same batch still run, and nothing escapes the dispatcher.
+TEST(MainThreadDispatch, ThrowingCallbackIsReportedAndTheBatchGoesOn) {
+  ThreadUtility::RecordMainThread();
+  ThreadUtility::InvokeAwaitingCallbacks();
+  std::vector<std::string> reported;
+  auto token = Talvane::Exceptions::WouldThrow.Subscribe(
+      [&reported](const std::exception& e) { reported.push_back(e.what()); });
+  std::vector<std::string> errors;
+  const int logToken = rampline::engine::EngineLog::Subscribe([&errors](const auto& e) {
+    if (e.level == rampline::engine::LogLevel::Error) errors.push_back(e.message);
+  });
+  std::vector<int> ran;
+  std::thread worker([&] {
+    ThreadUtility::ExecuteOnMainThread([&] { ran.push_back(1); });
+    ThreadUtility::ExecuteOnMainThread([] { throw std::runtime_error("callback two failed"); });
+    ThreadUtility::ExecuteOnMainThread([] { throw 7; });
+    ThreadUtility::ExecuteOnMainThread([&] { ran.push_back(4); });
+  });
+  worker.join();
+  EXPECT_NO_THROW(ThreadUtility::InvokeAwaitingCallbacks());
+  Talvane::Exceptions::WouldThrow.Unsubscribe(token);
+  rampline::engine::EngineLog::Unsubscribe(logToken);
+  EXPECT_EQ(ran, (std::vector<int>{1, 4}));
+  EXPECT_EQ(reported, std::vector<std::string>{"callback two failed"});
+  const auto named = std::count_if(errors.begin(), errors.end(), [](const std::string& line) {
+    return line.find("callback two failed") != std::string::npos;
+  });
+  EXPECT_EQ(named, 1);
+  EXPECT_EQ(errors.size(), 2u);
 }
 
 namespace {

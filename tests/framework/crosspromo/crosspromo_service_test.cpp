@@ -9,6 +9,7 @@
 #include "framework/core/ReflectionUtility.h"
 #include "framework/crosspromo/CrossPromoService.h"
 #include "framework/crosspromo/EditorAdFilter.h"
+#include "framework/crosspromo/IAdConsentSource.h"
 #include "framework/crosspromo/EmbeddedSquare.h"
 #include "framework/crosspromo/WebViewAds.h"
 
@@ -102,6 +103,49 @@ TEST(CrossPromoServiceTest, WaterfallReachesTheControllerAndPrewarmsItsDepth) {
   world.service->Deinitialize();
   EXPECT_FALSE(world.service->IsInitialized());
   EXPECT_FALSE(TestWaterfallsSource::getAdController);
+}
+
+// A consent source whose answers the test sets; a change raises the event as the consent
+// service would.
+class SettableConsent final : public IAdConsentSource {
+ public:
+  AdConsentStatus GetConsentStatus(AdConsentType type) const override {
+    return type == AdConsentType::PrivacyPolicy ? privacy : AdConsentStatus::Granted;
+  }
+  void SetPrivacy(AdConsentStatus status) {
+    privacy = status;
+    ConsentChanged(AdConsentType::PrivacyPolicy, status);
+  }
+  AdConsentStatus privacy = AdConsentStatus::Unknown;
+};
+
+// Until the privacy policy is accepted the waterfall source is not started, so nothing asks
+// for a queue, downloads a creative or tracks; a refusal keeps it so; acceptance starts it.
+TEST(CrossPromoServiceTest, NothingStartsBeforeThePrivacyPolicyIsAccepted) {
+  auto consent = std::make_shared<SettableConsent>();
+  SetAdConsentSource(consent);
+  {
+    ServiceWorld world(kSourceNode);
+    world.service->Initialize();
+    ASSERT_TRUE(world.service->IsInitialized());
+    EXPECT_FALSE(TestWaterfallsSource::getAdController);
+    consent->SetPrivacy(AdConsentStatus::Denied);
+    EXPECT_FALSE(TestWaterfallsSource::getAdController);
+    for (int unit = 0; unit < 4; ++unit) {
+      EXPECT_FALSE(world.service->IsAdAvailable(static_cast<AdUnit>(unit)));
+    }
+    consent->SetPrivacy(AdConsentStatus::Granted);
+    ASSERT_TRUE(TestWaterfallsSource::getAdController);
+    TestWaterfallsSource::getAdController(AdUnit::EmbeddedSquare)->SetWaterfallsData({Entry("a")});
+    EXPECT_EQ(world.downloader.started, std::vector<std::string>{VideoOf("a")});
+    world.service->Deinitialize();
+  }
+  // Already accepted at the start: at once.
+  ServiceWorld world(kSourceNode);
+  world.service->Initialize();
+  EXPECT_TRUE(TestWaterfallsSource::getAdController);
+  world.service->Deinitialize();
+  SetAdConsentSource(nullptr);
 }
 
 TEST(CrossPromoServiceTest, ImpressionTargetsRunByPriorityUntilOneHandles) {

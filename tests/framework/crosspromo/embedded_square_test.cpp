@@ -1,6 +1,7 @@
-// The embedded square on a real engine loop: one impression per started creation, the
-// next ready creation at the end of a video, manual looping and hiding, the disposed
-// square under both exception policies, one click run at a time, and argument checks.
+// The embedded square on a real engine loop: one impression per creation once its first
+// picture is drawn, the next ready creation at the end of a video, unplayable creations
+// failed for the run, manual looping and hiding, the disposed square under both exception
+// policies, one click run at a time, and argument checks.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "framework/core/ReflectionUtility.h"
 #include "framework/crosspromo/CrossPromoService.h"
 #include "framework/crosspromo/EmbeddedSquare.h"
+#include "support/TestVideo.h"
 #include "support/UniqueTempDir.h"
 
 namespace Talvane::CrossPromo {
@@ -47,8 +49,10 @@ struct SquareWorld {
   std::shared_ptr<rampline::engine::Texture> texture =
       std::make_shared<rampline::engine::Texture>(8, 8, std::vector<uint8_t>(8 * 8 * 4, 0));
   int hideCalls = 0;
+  std::vector<std::string> removed;  // addresses whose cached file was removed
 
-  explicit SquareWorld(const std::string& behaviour = "1") {
+  // Creations a and b; those named in `unplayable` are files that are not videos.
+  explicit SquareWorld(const std::string& behaviour = "1", const std::string& unplayable = "") {
     Utility::ThreadUtility::RecordMainThread();
     Exceptions::SetThrowExceptions(true);
     VideoPlayer::SetDecodingEnabled(false);
@@ -60,12 +64,21 @@ struct SquareWorld {
     service->SetAdFilter(filter);
     service->SetTargets({impressions}, {clicks});
     service->Initialize();
-    // Creatives that are not videos: each ends at once, on the next frame.
+    // Clips of one picture, shorter than a frame: each ends on the frame it is first drawn.
     for (const char* id : {"a", "b"}) {
       const auto file = dir.path() / (std::string(id) + ".mp4");
-      std::ofstream(file) << "not a video";
+      if (unplayable.find(id) != std::string::npos) {
+        std::ofstream(file) << "not a video";
+      } else {
+        rampline::testing::WriteTestVideo(file, 1, 120);
+      }
       downloader.cached[VideoOf(id)] = file.string();
     }
+    // The cached file goes as the assets service would remove it.
+    service->GetAssetsDownloadManager()->SetRemover([this](const std::string& url) {
+      removed.push_back(url);
+      std::filesystem::remove(downloader.cached[url]);
+    });
     SquareSource::getAdController(AdUnit::EmbeddedSquare)
         ->SetWaterfallsData({Entry("a"), Entry("b")});
   }
@@ -91,22 +104,69 @@ TEST(EmbeddedSquareTest, DefaultFlagsPlayEachCreationThenTheNextAndHideWhenNoneI
   ASSERT_TRUE(square);
   int shown = 0;
   square->Shown.Subscribe([&] { ++shown; });
-  EXPECT_EQ(world.impressions->calls, std::vector<std::string>{"a"});
+  EXPECT_TRUE(world.impressions->calls.empty()) << "nothing drawn yet";
   ASSERT_TRUE(square->videoPlayer());
   EXPECT_FALSE(square->videoPlayer()->isLooping);
-  world.Frames(1);  // a ends: b starts, one more impression
-  EXPECT_EQ(world.impressions->calls, (std::vector<std::string>{"a", "b"}));
+  world.Frames(1);  // a is drawn and ends: b starts
+  EXPECT_EQ(world.impressions->calls, std::vector<std::string>{"a"});
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(square->currentlyDisplayedAdInfo.promotedAppId, "b");
   int hidden = 0;
   square->Hidden.Subscribe([&] { ++hidden; });
   world.filter->allow = false;  // nothing is ready any more
-  world.Frames(1);
+  world.Frames(1);  // b is drawn and ends
+  EXPECT_EQ(world.impressions->calls, (std::vector<std::string>{"a", "b"}));
   EXPECT_TRUE(square->isDestroyed);
   EXPECT_EQ(world.hideCalls, 1);
   EXPECT_EQ(hidden, 1);
   world.Frames(1);
   EXPECT_FALSE(world.host->GetComponent<VideoPlayer>());
+}
+
+// A creation that cannot be played is failed for the run: no impression, its cached file
+// removed, and the square moves on to a playable one, or hides when none is left.
+TEST(EmbeddedSquareTest, UnplayableCreationsAreSkippedForTheRunWithoutImpressions) {
+  struct Case {
+    const char* unplayable;
+    std::vector<std::string> impressionsAfterFourFrames;
+    bool hidden;
+  };
+  for (const Case& c : {Case{"a", {"b", "b", "b", "b"}, false}, Case{"ab", {}, true}}) {
+    SCOPED_TRACE(c.unplayable);
+    SquareWorld world("1", c.unplayable);
+    auto square = world.ShowOne();
+    ASSERT_TRUE(square);
+    world.Frames(4);
+    EXPECT_EQ(world.impressions->calls, c.impressionsAfterFourFrames);
+    EXPECT_EQ(square->isDestroyed, c.hidden);
+    EXPECT_EQ(world.hideCalls, c.hidden ? 1 : 0);
+    // Each unplayable file was removed once and is never tried again this run.
+    EXPECT_EQ(world.removed.size(), std::string(c.unplayable).size());
+    for (const std::string& url : world.removed) {
+      EXPECT_FALSE(std::filesystem::exists(world.downloader.cached[url])) << url;
+      auto request = world.service->GetAssetsDownloadManager()->FindRequest(url);
+      ASSERT_TRUE(request);
+      EXPECT_TRUE(request->hasFailed);
+      EXPECT_NE(request->failureReason.find("cannot be played"), std::string::npos);
+    }
+    EXPECT_EQ(world.service->IsAdAvailable(AdUnit::EmbeddedSquare), !c.hidden);
+  }
+}
+
+// Decoding on (a window): a stream that opens but yields no picture is as unplayable.
+TEST(EmbeddedSquareTest, AClipWithNoDecodablePictureFailsWhenDecoding) {
+  SquareWorld world;
+  VideoPlayer::SetDecodingEnabled(true);
+  // A header that promises pictures, and no picture data after it.
+  std::ofstream(world.downloader.cached[VideoOf("a")], std::ios::trunc)
+      << "YUV4MPEG2 W16 H16 F120:1 Ip A1:1 C420jpeg\nFRAME\nxx";
+  auto square = world.ShowOne();
+  world.Frames(3);
+  VideoPlayer::SetDecodingEnabled(false);
+  ASSERT_TRUE(square);
+  EXPECT_EQ(world.removed, std::vector<std::string>{VideoOf("a")});
+  for (const std::string& shown : world.impressions->calls) EXPECT_EQ(shown, "b");
+  EXPECT_FALSE(world.impressions->calls.empty());
 }
 
 TEST(EmbeddedSquareTest, ManualModeLoopsOrHidesAtTheEnd) {
@@ -180,11 +240,17 @@ TEST(EmbeddedSquareTest, OneClickRunAtATimeThenTheConfiguredBehaviour) {
     world.service->Initialize();
     SquareSource::getAdController(AdUnit::EmbeddedSquare)
         ->SetWaterfallsData({Entry("a"), Entry("b")});
+    // Clips of a second, so that only a click moves the square on.
+    for (const char* id : {"a", "b"}) {
+      rampline::testing::WriteTestVideo(world.downloader.cached[VideoOf(id)], 60, 60);
+    }
     auto square = world.ShowOne();
+    world.Frames(1);  // a is drawn
     int clicked = 0;
     square->Clicked.Subscribe([&] { ++clicked; });
     square->Click();
     square->Click();
+    world.Frames(1);  // b, when the click moved on to it, is drawn
     EXPECT_EQ(slow->calls, 1);
     EXPECT_EQ(clicked, 1);
     EXPECT_TRUE(square->clickInFlight() || square->isDestroyed);

@@ -193,6 +193,45 @@ TEST(PlimoConnector, ServerErrorsAndEmptyAnswers) {
   }
 }
 
+// A unit keeps the first 100 entries of its list (with a warning); an answer over 4 MiB is
+// no answer, so no unit gets a waterfall from it.
+TEST(PlimoConnector, AnswersAreBoundedInSizeAndEntriesPerUnit) {
+  {
+    json squares = json::array();
+    for (int i = 0; i < 150; ++i) {
+      const std::string id = "com.v." + std::to_string(i);
+      squares.push_back({{"app_id", id}, {"app_name", "V"}, {"click_url", ""},
+                         {"impression_url", ""}, {"app_type", "game"},
+                         {"assets", {{"video", "{{server}}/creatives/" + id + ".mp4"}}}});
+    }
+    ConnectorWorld world;
+    world.consent->advertising = AdConsentStatus::Denied;
+    world.server.WriteQueue(
+        json{{"app", "com.rampline.test"}, {"ad_units", {{"video", squares}}}}.dump());
+    world.Start();
+    ASSERT_TRUE(PumpUntil([&] { return world.controllers[AdUnit::EmbeddedSquare]->IsAvailable(); }));
+    auto queue = world.controllers[AdUnit::EmbeddedSquare]->GetQueue("default");
+    ASSERT_TRUE(queue);
+    EXPECT_EQ(queue->Size(), 100u);
+    EXPECT_EQ(world.log.Count("[plimo] Response for embedded squares lists more than 100 entries; "
+                              "50 left out."),
+              1)
+        << world.log.All();
+  }
+  std::string huge = kFourUnitQueue;
+  huge.insert(huge.size() - 1, std::string(4u << 20, ' '));
+  ConnectorWorld world;
+  world.consent->advertising = AdConsentStatus::Denied;
+  world.server.WriteQueue(huge);
+  world.Start();
+  ASSERT_TRUE(world.WaitForQueueRequests(3));
+  Pump(std::chrono::milliseconds(300));
+  EXPECT_EQ(world.log.Count("[plimo] Could not fetch queue data after 3 failed attempts."), 1);
+  for (const auto& [unit, controller] : world.controllers) {
+    EXPECT_FALSE(controller->IsAvailable()) << static_cast<int>(unit);
+  }
+}
+
 TEST(PlimoConnector, BadRequestIsNotRetriedAndMasksTheIdentifier) {
   ConnectorWorld world({"--queue-answer", "400"});
   world.consent->advertising = AdConsentStatus::Granted;

@@ -257,5 +257,33 @@ TEST_F(LabelScripts, FontFallsBackForALanguageItsFontCannotDraw) {
   EXPECT_EQ(text->text, "Score 12");
 }
 
+// A bold label keeps its weight in Japanese: the bold face has no Japanese, so the label
+// takes the first of the bold face's fallbacks that draws the language (the bold CJK
+// face) rather than the regular default font; back in English it is the bold face again.
+TEST_F(LabelScripts, BoldFontKeepsItsWeightInJapanese) {
+  auto* object = engine->CreateObject("Label");
+  object->AddComponent<RectTransform>()->sizeDelta = {1000.f, 100.f};
+  text = object->AddComponent<Text>();
+  // Through the assets, which read the face's fallbacks beside it.
+  rampline::engine::ui::RegisterFontLoader();
+  const auto bold = engine->assets().Load<rampline::engine::ui::Font>("fonts/DejaVuSans-Bold.ttf");
+  ASSERT_NE(bold, nullptr);
+  text->font = bold;
+  text->fontSize = 40.f;
+  Label& label = *object->AddComponent<Label>();
+  label.SetText("word");
+  service->SetActiveLanguage(std::string_view("Japanese"));
+  engine->RunFrame(1.0 / 60.0);
+  EXPECT_EQ(text->text, "タップしてスタート");
+  ASSERT_NE(text->font, nullptr);
+  EXPECT_EQ(text->font->name(), "fonts/NotoSansCJKjp-Bold.otf");
+  for (const rampline::engine::ui::LaidGlyph& g : text->CurrentLayout().glyphs) {
+    EXPECT_EQ(g.font, text->font.get()) << "every kana from the bold face";
+  }
+  service->SetActiveLanguage(std::string_view("English"));
+  engine->RunFrame(1.0 / 60.0);
+  EXPECT_EQ(text->font, bold);
+}
+
 }  // namespace
 }  // namespace Talvane::Localization

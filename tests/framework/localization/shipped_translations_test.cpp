@@ -93,6 +93,10 @@ TEST(ShippedTranslations, ShippedFontsDrawEveryLanguage) {
     EXPECT_EQ(service->FontSupportsLanguage(bold.get(), language), !japanese) << language->Name();
     if (japanese) {
       EXPECT_TRUE(service->FontSupportsLanguage(gothic.get(), language));
+      // The bold face is cut down to the Japanese texts: a new text needs it made again
+      // (tools/fonts/make_cjk_bold.py).
+      EXPECT_TRUE(service->FontSupportsLanguage(ContentFont("NotoSansCJKjp-Bold.otf").get(),
+                                                language));
     }
     if (!language->RightToLeft()) continue;
     // Shaping turns Arabic letters into presentation forms: those must be drawable too.

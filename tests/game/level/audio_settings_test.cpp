@@ -66,12 +66,15 @@ TEST_F(AudioSettingsTest, BrokenSettingsAssetGivesDefaultsAndOneError) {
 
 TEST_F(AudioSettingsTest, AmbientSoundFollowsTheSoundSetting) {
   controller["ambientSoundsClip"] = "sounds/ambient";
+  Write("ScriptableObjects/GameSettings.json", {{"audioVolume", 0.8}});
   MakeEngine({{"Sound", 0}});
   GameControllerScript* gc = LoadLevel();
   EXPECT_FALSE(gc->ambientSoundsSource);
   engine->prefs().SetInt("Sound", 1);
   Frame();
   ASSERT_TRUE(gc->ambientSoundsSource);
+  // Half the settings' volume (the fixture's GameSettings has 0.8).
+  EXPECT_FLOAT_EQ(gc->ambientSoundsSource->volume, 0.4f);
   EXPECT_TRUE(gc->ambientSoundsSource->isPlaying());
   EXPECT_TRUE(gc->ambientSoundsSource->loop);
   EXPECT_EQ(gc->ambientSoundsSource->sceneObject().name(), "ambient");

@@ -88,16 +88,16 @@ TEST_F(LevelFlowTest, StageProgression) {
     bool targetHit;
     bool skip;
     int nextStage;
-    int cash;  // starting cash 1000, reward 100 (score 10)
+    int cash;  // starting cash 1000, reward 100 (score 10) + bonus 0.2 x 2 x 100
     bool upgradesReset;
     int interstitials;
   };
   const Case cases[] = {
       {"normal won", 4, true, false, 5, 0, true, 0},
-      {"normal lost", 4, false, false, 4, 1100, false, 1},
+      {"normal lost", 4, false, false, 4, 1140, false, 1},
       {"normal skipped", 4, false, true, 4, 1000, false, 1},
-      {"bonus won", 5, true, false, 6, 1100, true, 0},
-      {"bonus lost", 5, false, false, 6, 1100, true, 1},
+      {"bonus won", 5, true, false, 6, 1140, true, 0},
+      {"bonus lost", 5, false, false, 6, 1140, true, 1},
       {"bonus skipped", 5, false, true, 6, 1000, true, 1},
   };
   for (const Case& c : cases) {
@@ -107,8 +107,11 @@ TEST_F(LevelFlowTest, StageProgression) {
                 {"Cash", 1000},
                 {"TiresLevel", 3},
                 {"PowerLevel", 2},
-                {"CashBonusLevel", 0},
+                {"CashBonusLevel", 2},
                 {"SecretPowerLevel", 4},
+                {"SecretTiresLevel", 5},
+                {"FakePowerLevel", 6},
+                {"FakeTiresLevel", 8},
                 {"Attempt", 2},
                 {"Level", 1},
                 {"WeatherConditions", 2},
@@ -131,13 +134,17 @@ TEST_F(LevelFlowTest, StageProgression) {
     EXPECT_EQ(rec->interstitials, c.interstitials);
     EXPECT_EQ(prefs.GetInt("ShownTiresLevel"), 7);
     EXPECT_EQ(prefs.GetInt("ShownPowerLevel"), 6);
+    // Every level and counter the stage reset clears, with the value it held before.
+    const std::pair<const char*, int> stageValues[] = {
+        {"TiresLevel", 3},       {"PowerLevel", 2},       {"CashBonusLevel", 2},
+        {"SecretPowerLevel", 4}, {"SecretTiresLevel", 5}, {"FakePowerLevel", 6},
+        {"FakeTiresLevel", 8},   {"Level", 1}};
     if (c.upgradesReset) {
-      for (const char* key : {"TiresLevel", "PowerLevel", "SecretPowerLevel", "Attempt", "Level"}) {
-        EXPECT_EQ(prefs.GetInt(key, -1), 0) << key;
-      }
+      for (const auto& [key, before] : stageValues) EXPECT_EQ(prefs.GetInt(key, -1), 0) << key;
+      EXPECT_EQ(prefs.GetInt("Attempt", -1), 0);
       EXPECT_FALSE(prefs.HasKey("WeatherConditions"));
     } else {
-      EXPECT_EQ(prefs.GetInt("TiresLevel"), 3);
+      for (const auto& [key, before] : stageValues) EXPECT_EQ(prefs.GetInt(key, -1), before) << key;
       EXPECT_EQ(prefs.GetInt("Attempt"), 3);
       EXPECT_NE(prefs.GetInt("WeatherConditions"), 2);  // a new preset for the replay
     }
@@ -285,6 +292,80 @@ TEST_F(LevelFlowTest, CoinTrailsOnNormalAndBonusLevels) {
         EXPECT_EQ(coin->GetComponent<CoinScript>()->gc.get(), gc);
       }
     }
+  }
+}
+
+// Where a normal level's one trail goes, by level kind and by whether steering is unlocked:
+// locked, the last trail; unlocked, a random one of the others (with two trails, the first).
+// The vertical course lies 15 back, the cyberpunk one 1.5 up.
+TEST_F(LevelFlowTest, CoinTrailPlacementPerLevelKind) {
+  struct Case {
+    const char* kind;
+    bool steering;
+    const char* trail;
+    float y, z;
+  };
+  const Case cases[] = {
+      {"Horizontal", false, "CoinsStraight", 0.f, 0.f},
+      {"Horizontal", true, "CoinsLeft", 0.f, 0.f},
+      {"HorizontalBoost", false, "CoinsStraight", 0.f, 0.f},
+      {"Vertical", false, "CoinsStraight", 0.f, -15.f},
+      {"Vertical", true, "CoinsLeft", 0.f, -15.f},
+      {"Cyberpunk", false, "CoinsStraight", 1.5f, 0.f},
+      {"Cyberpunk", true, "CoinsLeft", 1.5f, 0.f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + (c.steering ? " steering" : " locked"));
+    controller["_levelType"] = c.kind;
+    MakeEngine({{"StageId", 0}});
+    // Without the SDK wrapper steering counts as unlocked; the recording one leaves the
+    // remote switch at its default, locked.
+    if (!c.steering) UseRecordingService();
+    LoadLevel();
+    std::vector<engine::SceneObject*> trails;
+    engine->ForEachRoot([&](engine::SceneObject& o) {
+      if (o.name() == "CoinsLeft" || o.name() == "CoinsStraight") trails.push_back(&o);
+    });
+    ASSERT_EQ(trails.size(), 1u);
+    EXPECT_EQ(trails[0]->name(), c.trail);
+    EXPECT_FLOAT_EQ(trails[0]->transform().position().x, 0.f);
+    EXPECT_FLOAT_EQ(trails[0]->transform().position().y, c.y);
+    EXPECT_FLOAT_EQ(trails[0]->transform().position().z, c.z);
+  }
+}
+
+// The level's end reports the stage, the level, the attempt, the obstacles passed (the full
+// count on a win) and whether the level was won.
+TEST_F(LevelFlowTest, LevelEndReportsItsValues) {
+  struct Case {
+    int stage;
+    bool win;
+    int passed;
+    const char* end;
+  };
+  // The base controller takes its target from the test; a variant sets it from the scene.
+  // Stage 3 is a bonus level: its count is reported as passed even on a win.
+  const Case cases[] = {
+      {2, false, 4, "level_end 2 1 3 4 lost"},
+      {2, true, 4, "level_end 2 1 3 10 win"},
+      {3, true, 4, "level_end 3 1 3 4 win"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.end);
+    rec->events.clear();
+    MakeEngine({{"StageId", c.stage}, {"Level", 1}, {"Attempt", 2}});
+    UseRecordingService();
+    GameControllerScript* gc = LoadLevel();
+    gc->_levelTarget = 10;
+    gc->StartLevel();
+    for (int i = 0; i < c.passed; ++i) gc->ObstaclePassed();
+    if (c.win) gc->TargetHit();
+    gc->ShowEndScreen();
+    const std::vector<std::string> expected = {
+        "level_start " + std::to_string(c.stage) + " 1 3",
+        "levelN_start " + std::to_string(c.stage) + " 1", c.end,
+        "levelN_end " + std::to_string(c.stage) + " 1"};
+    EXPECT_EQ(rec->events, expected);
   }
 }
 

@@ -60,7 +60,7 @@ TEST_F(LevelRewardsTest, CashAndStageStayInsideTheirRange) {
   ASSERT_NE(gc, nullptr);
   EXPECT_EQ(gc->StageId(), 0);
   EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [](const std::string& line) {
-    return line.find("stage -3") != std::string::npos;
+    return line.find("\"StageId\" -3") != std::string::npos;
   }));
   gc->GiveOfflineEarnings(true);
   EXPECT_EQ(engine->prefs().GetInt("Cash"), 2147483647);
@@ -73,7 +73,10 @@ TEST_F(LevelRewardsTest, CashAndStageStayInsideTheirRange) {
 }
 
 TEST_F(LevelRewardsTest, MalformedExitTimeIsRemovedAndPaysNothing) {
-  for (const char* bad : {"yesterday", "12abc", "", "99999999999999999999999"}) {
+  // Before 1970, or near the bottom of int64 where the time away would overflow, is no time
+  // the game wrote: it must not pay the full reward.
+  for (const char* bad : {"yesterday", "12abc", "", "99999999999999999999999", "-1",
+                          "-9223372036854775800"}) {
     SCOPED_TRACE(bad);
     MakeEngine({{"PowerLevel", 12}}, {{"ExitTime", bad}});
     GameControllerScript* gc = LoadLevel();

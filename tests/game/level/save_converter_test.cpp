@@ -5,6 +5,7 @@
 
 #include "engine/PreferenceStore.h"
 #include "game/boot/InitObject.h"
+#include "game/constants/SceneOrderManager.h"
 
 namespace rampline::game {
 namespace {
@@ -44,6 +45,34 @@ TEST(SaveConverterTest, FoldsFirstFormatLevelsAndCarChoices) {
         << i << "/" << v;
   }
   EXPECT_FALSE(prefs->HasUnsavedChanges());
+}
+
+// The first format keyed car choices by base scene: a remote scene order in force must not
+// move them to the scenes that order plays first.
+TEST(SaveConverterTest, CarChoicesKeepTheirBaseSceneUnderARemoteOrder) {
+  SceneOrderManager::Initialize({2, 0});  // stages 0-1 play scene 2, 2-3 scene 0, 4-5 scene 1
+  auto prefs = engine::MakeMemoryPreferenceStore();
+  prefs->SetInt("Stage0Car0", 2);  // base scene 0
+  prefs->SetInt("OceanRCJ0", 1);   // base scene 2
+  InitObject::SaveConverter(*prefs);
+  SceneOrderManager::Reset();
+  EXPECT_EQ(prefs->GetInt("CurrentCarLevel0Variant0", -1), 2);
+  EXPECT_EQ(prefs->GetInt("Car2UnlockedLevel0Variant0"), 1);
+  EXPECT_EQ(prefs->GetInt("CurrentCarLevel2Variant0", -1), 1);
+  EXPECT_EQ(prefs->GetInt("Car1AbleToUnlockLevel2Variant0"), 1);
+  EXPECT_EQ(prefs->GetInt("CurrentCarLevel1Variant0", -1), 0);
+}
+
+// Sums of first-format levels stop at the top of the level range instead of wrapping.
+TEST(SaveConverterTest, ShownLevelSumsStayInRange) {
+  auto prefs = engine::MakeMemoryPreferenceStore();
+  prefs->SetInt("PowerLevel", 2147483647);
+  prefs->SetInt("FakePowerLevel", 2147483647);
+  prefs->SetInt("TiresLevel", 7);
+  prefs->SetInt("FakeTiresLevel", -20);
+  InitObject::SaveConverter(*prefs);
+  EXPECT_EQ(prefs->GetInt("ShownPowerLevel"), 1'000'000);
+  EXPECT_EQ(prefs->GetInt("ShownTiresLevel"), 7);
 }
 
 TEST(SaveConverterTest, RunsOnlyOnce) {

@@ -20,6 +20,7 @@
 #include "framework/crosspromo/EmbeddedSquare.h"
 #include "framework/crosspromo/crosspromo_test_support.h"
 #include "game/ui/EmbeddedSquareAdPlayer.h"
+#include "support/TestVideo.h"
 #include "support/UniqueTempDir.h"
 
 namespace rampline::game {
@@ -71,7 +72,7 @@ struct MenuWorld {
     engine::video::VideoPlayer::SetDecodingEnabled(false);
     Talvane::ReflectionUtility::Register<MenuSource, IWaterfallsSource>();
     clip = folder.path() / "clip.mp4";
-    std::ofstream(clip) << "not a video";
+    rampline::testing::WriteTestVideo(clip, 30, 60);  // half a second
     service->UseConfig(
         std::make_shared<Talvane::Config>(Talvane::Serialization::Json::GetPropertyTreeFromJson(
             "{\"CrossPromo\": {\"waterfallsSource\": \"" + Talvane::TypeName<MenuSource>() +
@@ -122,7 +123,9 @@ TEST(EmbeddedSquareAdPlayerTest, ShowsTheAdvertWhileCrossPromotionIsOn) {
   EXPECT_TRUE(world.player->isShowingAd);
   EXPECT_TRUE(world.image->enabled());
   EXPECT_TRUE(world.frame->activeSelf());
-  EXPECT_GE(world.impressions->count, 1);
+  EXPECT_EQ(world.impressions->count, 0) << "counted once its first picture is drawn";
+  world.Frames(1);
+  EXPECT_EQ(world.impressions->count, 1);
 }
 
 TEST(EmbeddedSquareAdPlayerTest, SwitchedOffMidAdvertHidesItAndItStopsCounting) {

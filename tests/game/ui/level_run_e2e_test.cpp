@@ -86,7 +86,7 @@ TEST_F(LevelRunTest, FreshStoreStartDriveEndCollectAndTheNextAttempt) {
   EXPECT_GT(gc->_score, 0.f);
   EXPECT_EQ(Int(Constants::SaveKeys::GetObstaclesOnLevelKey(0)), gc->_obstaclesPassed);
   EXPECT_EQ(TextOf("EndScreen/ProgressBar/Dymek/Licznik"),
-            std::to_string(gc->_obstaclesPassed) + "X");
+            "X" + std::to_string(gc->_obstaclesPassed));
   EXPECT_EQ(engine->time().timeScale(), 0.f);
 
   const int reward = gc->_totalReward;

@@ -63,6 +63,7 @@ TEST_F(UiTest, FirstLaunchHidesUpgradesUntilALevelWasStarted) {
 }
 
 TEST_F(UiTest, StartTouchRunsTheLevelAndShowsTheInLevelDisplay) {
+  WriteCourseScenes();
   script->remote["STEERING_ENABLED"] = "TRUE";
   MakeEngine();
   LoadUi();
@@ -107,14 +108,14 @@ TEST_F(UiTest, DistanceFollowsTheCurrentCulture) {
 }
 
 TEST_F(UiTest, ProgressBarPlacesThisAttemptTheBestAndTheFill) {
-  // The template's bar runs from x -360 to 360.
+  // The template's bar runs from x -380 to 380.
   struct Case {
     int passed, total, top;
     float x, best;
   };
-  const Case cases[] = {{0, 10, 0, -360.f, 0.f},    {5, 10, 0, 0.f, 0.f},
-                        {10, 10, 10, 360.f, 360.f}, {3, 12, 9, -180.f, 180.f},
-                        {0, 0, 0, -360.f, 0.f},     {7, 14, 1, 0.f, -308.571f}};
+  const Case cases[] = {{0, 10, 0, -380.f, 0.f},    {5, 10, 0, 0.f, 0.f},
+                        {10, 10, 10, 380.f, 380.f}, {3, 12, 9, -190.f, 190.f},
+                        {0, 0, 0, -380.f, 0.f},     {7, 14, 1, 0.f, -325.714f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.passed) + "/" + std::to_string(c.total) + " best " +
                  std::to_string(c.top));
@@ -134,15 +135,16 @@ TEST_F(UiTest, ProgressBarPlacesThisAttemptTheBestAndTheFill) {
     }
     auto* fill =
         Find("EndScreen/ProgressBar/Wypelnienie")->GetComponent<engine::ui::RectTransform>();
-    EXPECT_NEAR(fill->anchoredPosition.x, (-360.f + c.x) / 2.f, 0.01f);
-    EXPECT_NEAR(fill->width(), c.x + 360.f, 0.01f);
-    EXPECT_EQ(TextOf("EndScreen/ProgressBar/Dymek/Licznik"), std::to_string(c.passed) + "X");
-    // Counter and icon sit side by side around the bubble's centre.
+    EXPECT_NEAR(fill->anchoredPosition.x, (-380.f + c.x) / 2.f, 0.01f);
+    EXPECT_NEAR(fill->width(), c.x + 380.f, 0.01f);
+    // Written as the menu writes its target ("X9"), the icon first.
+    EXPECT_EQ(TextOf("EndScreen/ProgressBar/Dymek/Licznik"), "X" + std::to_string(c.passed));
+    // Icon and counter sit side by side around the bubble's centre, the icon on the left.
     auto* counter = Find("EndScreen/ProgressBar/Dymek/Licznik")->GetComponent<engine::ui::Text>();
     const float w = counter->preferredWidth();
     const float iconX = (w + 96.f + 30.f) / 2.f;
-    EXPECT_NEAR(X("EndScreen/ProgressBar/Dymek/Przeszkoda"), iconX, 0.01f);
-    EXPECT_NEAR(X("EndScreen/ProgressBar/Dymek/Licznik"), w - iconX, 0.01f);
+    EXPECT_NEAR(X("EndScreen/ProgressBar/Dymek/Przeszkoda"), -iconX, 0.01f);
+    EXPECT_NEAR(X("EndScreen/ProgressBar/Dymek/Licznik"), iconX - w, 0.01f);
     EXPECT_GT(w, 0.f);
   }
 }
@@ -166,6 +168,12 @@ TEST_F(UiTest, EndScreenOfAWonLevelAndOfAWonBonusLevel) {
     EXPECT_FALSE(Active("Hud/SkipButton"));
     EXPECT_EQ(Active("EndScreen/Cup"), c.cup);
     EXPECT_EQ(Active("EndScreen/Congratulations"), c.congratulations);
+    // The outcome in words, and the finish flag reached or missed.
+    EXPECT_EQ(Active("EndScreen/Outcome/Won"), c.levelUp && !c.congratulations);
+    EXPECT_EQ(Active("EndScreen/Outcome/Lost"), !c.levelUp);
+    EXPECT_EQ(Active("EndScreen/Outcome/Reason"), !c.levelUp);
+    EXPECT_EQ(Active("EndScreen/ProgressBar/Finish/Reached"), c.levelUp);
+    EXPECT_EQ(Active("EndScreen/ProgressBar/Finish/Missed"), !c.levelUp);
     EXPECT_EQ(Active("EndScreen/CollectButton"), !c.levelUp);
     EXPECT_EQ(Active("EndScreen/NextLevelButton"), c.levelUp);
     EXPECT_EQ(Active("EndScreen/Licznik"), !c.levelUp);
@@ -212,6 +220,7 @@ TEST_F(UiTest, MultiplierVideoStopsTheArrowAndOffersTheGreenCollect) {
 }
 
 TEST_F(UiTest, RateUsShowsItsContentAndOpensTheStorePage) {
+  WriteCourseScenes();
   for (bool safe : {false, true}) {
     SCOPED_TRACE(safe);
     script->urls.clear();
@@ -227,6 +236,17 @@ TEST_F(UiTest, RateUsShowsItsContentAndOpensTheStorePage) {
     EXPECT_EQ(Int("AlreadyRated"), 1);
     EXPECT_TRUE(gc->nextSceneRequested());
   }
+  // A store page that did not open is no rating: the screen may come again.
+  script->urls.clear();
+  script->refuseUrls = true;
+  MakeEngine();
+  LoadUi();
+  ui->ShowRateUs(false);
+  ASSERT_TRUE(Press("RateUs/Background/RateButton"));
+  EXPECT_EQ(script->urls.size(), 1u);
+  EXPECT_EQ(Int("AlreadyRated"), 0);
+  EXPECT_TRUE(gc->nextSceneRequested());
+  script->refuseUrls = false;
   // The later button was wired by Init to end the level.
   MakeEngine();
   LoadUi();
@@ -365,6 +385,7 @@ TEST_F(UiTest, UpgradeClickSoundNeedsAnInteractableButtonAndSound) {
 }
 
 TEST_F(UiTest, NextStageButtonMovesOnAndResetsTheCash) {
+  WriteCourseScenes();
   MakeEngine({{"StageId", 2}, {"Cash", 900}, {"TiresLevel", 3}});
   LoadUi();
   ui->ShowEndScreen(2, false, 10, 0, 0, 1, 10);

@@ -82,3 +82,69 @@ TEST_F(UiTest, ArrowSweepsBetweenTheLimitsAndTicksOncePerChange) {
 
 }  // namespace
 }  // namespace rampline::game::uitest
+
+namespace rampline::game::uitest {
+namespace {
+
+struct ScreenBox {
+  engine::Vec2 lo, hi;
+  bool Contains(engine::Vec2 p) const {
+    return p.x > lo.x && p.x < hi.x && p.y > lo.y && p.y < hi.y;
+  }
+};
+
+// Where a centred label's glyphs sit on screen (its laid-out size around its centre).
+ScreenBox InkOf(engine::SceneObject& o) {
+  const auto c = o.GetComponent<engine::ui::RectTransform>()->GetScreenCorners();
+  auto* text = o.GetComponent<engine::ui::Text>();
+  const engine::ui::TextLayout& layout = text->CurrentLayout();
+  const engine::Vec2 centre = (c[0] + c[2]) * 0.5f;
+  const float scale = (c[2].x - c[0].x) / o.GetComponent<engine::ui::RectTransform>()->width();
+  const engine::Vec2 half(layout.width * scale * 0.5f, layout.height * scale * 0.5f);
+  return {centre - half, centre + half};
+}
+
+// Over its whole swing the needle stays off every multiplier label (at both screen
+// shapes), and the multiplied sum sits on a backing of its own that covers it.
+TEST_F(UiTest, NeedleNeverCoversALabelAndTheSumHasItsBacking) {
+  for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1280, 720}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    MakeEngine();
+    engine->screen().width = w;
+    engine->screen().height = h;
+    LoadUi();
+    ui->ShowEndScreen(0, false, 1234, 0, 0, 1, 9);
+    Frame();
+    EndScreenAdBonusScript* dial = ui->endBonus.get();
+    dial->stop = true;
+    std::vector<std::pair<std::string, ScreenBox>> labels;
+    for (int m = 2; m <= 6; ++m) {
+      const std::string path = "EndScreen/Licznik/Dial/X" + std::to_string(m);
+      labels.emplace_back(path, InkOf(*Find(path)));
+    }
+    for (float angle = -dial->maxRotation; angle <= dial->maxRotation; angle += 2.f) {
+      dial->SetArrowAngle(angle);
+      const auto c = dial->arrow->GetScreenCorners();
+      const engine::Vec2 base = (c[0] + c[3]) * 0.5f, tip = (c[1] + c[2]) * 0.5f;
+      for (int i = 0; i <= 20; ++i) {
+        const engine::Vec2 p = base + (tip - base) * (static_cast<float>(i) / 20.f);
+        for (const auto& [path, box] : labels) {
+          EXPECT_FALSE(box.Contains(p)) << "at " << angle << " the needle covers " << path;
+        }
+      }
+    }
+    const ScreenBox sum = InkOf(*Find("EndScreen/Licznik/Multiplied"));
+    const auto back = Find("EndScreen/Licznik/MultipliedBack")
+                          ->GetComponent<engine::ui::RectTransform>()
+                          ->GetScreenCorners();
+    EXPECT_LE(back[0].x, sum.lo.x);
+    EXPECT_LE(back[0].y, sum.lo.y);
+    EXPECT_GE(back[2].x, sum.hi.x);
+    EXPECT_GE(back[2].y, sum.hi.y);
+    EXPECT_GE(Find("EndScreen/Licznik/MultipliedBack")->GetComponent<engine::ui::Image>()->color.a,
+              0.85f);
+  }
+}
+
+}  // namespace
+}  // namespace rampline::game::uitest

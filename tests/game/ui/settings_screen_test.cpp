@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/PreferenceStore.h"
+#include "engine/ui/UiSystem.h"
 #include "framework/core/Config.h"
 #include "framework/core/JsonSerialization.h"
 #include "framework/localization/LocalizationService.h"
@@ -14,6 +15,7 @@
 #include "game/boot/InitObject.h"
 #include "game/ui/settings/ChangeLanguageButtonScript.h"
 #include "game/ui/settings/PrivacyAddresses.h"
+#include "game/ui/settings/ReadingDirectionMirror.h"
 #include "ui_test_support.h"
 
 namespace rampline::game::uitest {
@@ -42,6 +44,69 @@ TEST_F(UiTest, SoundSwitchOpensOnTheStoredFaceAndFlipsIt) {
     ASSERT_TRUE(Press("Settings/Sound"));
     EXPECT_EQ(Int("Sound", -1), c.stored);
     EXPECT_EQ(Active("Settings/Sound/On"), c.onShown);
+  }
+}
+
+// Centre of an object's rectangle on screen.
+engine::Vec2 ScreenCentre(engine::SceneObject& o) {
+  const auto corners = o.GetComponent<engine::ui::RectTransform>()->GetScreenCorners();
+  return (corners[0] + corners[2]) * 0.5f;
+}
+
+bool Within(const engine::SceneObject* o, const engine::SceneObject* ancestor) {
+  for (; o; o = o->parent()) {
+    if (o == ancestor) return true;
+  }
+  return false;
+}
+
+// With the settings panel open, and the language panel over it, at a portrait and
+// a landscape screen: a touch anywhere on the menu's controls lands on the panel's
+// dim, and the dim covers the whole screen dark enough that the menu's texts do
+// not read through.
+TEST_F(UiTest, SettingsAndLanguagePanelsDimAndBlockEverythingBehind) {
+  struct Size {
+    int w, h;
+  };
+  for (const Size size : {Size{540, 960}, Size{1280, 720}}) {
+    SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+    MakeEngine({{"Attempt", 1}});  // a returning player: the upgrade buttons show
+    engine->screen().width = size.w;
+    engine->screen().height = size.h;
+    LoadUi();
+    Frame();
+    std::vector<engine::SceneObject*> controls;
+    for (auto* b : engine->FindObjectsOfType<engine::ui::Button>()) {
+      if (Within(&b->sceneObject(), Find("Menu")) && b->sceneObject().activeInHierarchy())
+        controls.push_back(&b->sceneObject());
+    }
+    for (auto* t : engine->FindObjectsOfType<engine::ui::PointerTrigger>()) {
+      if (Within(&t->sceneObject(), Find("Menu"))) controls.push_back(&t->sceneObject());
+    }
+    ASSERT_GE(controls.size(), 5u);  // start area, three upgrades, settings
+    for (const char* panel : {"Settings", "Language"}) {
+      SCOPED_TRACE(panel);
+      if (std::string(panel) == "Settings") {
+        ASSERT_TRUE(Press("Menu/SettingsButton"));
+      } else {
+        ASSERT_TRUE(Press("Settings/LanguageButton"));
+      }
+      Frame();
+      engine::SceneObject* screen = Find(panel);
+      for (engine::SceneObject* control : controls) {
+        engine::SceneObject* hit = engine::ui::RaycastUi(*engine, ScreenCentre(*control));
+        EXPECT_TRUE(Within(hit, screen)) << control->Path() << " hit " << (hit ? hit->Path() : "");
+      }
+      auto* dim = Find(std::string(panel) + "/Dim")->GetComponent<engine::ui::Image>();
+      ASSERT_NE(dim, nullptr);
+      EXPECT_GE(dim->color.a, 0.9f);
+      const auto corners = dim->sceneObject().GetComponent<engine::ui::RectTransform>()
+                               ->GetScreenCorners();
+      EXPECT_LE(corners[0].x, 0.f);
+      EXPECT_LE(corners[0].y, 0.f);
+      EXPECT_GE(corners[2].x, static_cast<float>(size.w));
+      EXPECT_GE(corners[2].y, static_cast<float>(size.h));
+    }
   }
 }
 
@@ -158,6 +223,53 @@ TEST_F(LanguageScreenTest, ChoosingALanguageMarksOnlyItsButtonAndHoldsAfterARest
   Frame();
   OpenLanguageScreen();
   EXPECT_EQ(Marked(), std::vector<std::string>{"German"});
+}
+
+// In Arabic and Hebrew every settings row and language button swaps sides: the
+// icon (or check box) that sits left of the caption in English sits right of it,
+// the state on the right moves left, and left-aligned captions align right. Back
+// in English the authored layout returns.
+TEST_F(LanguageScreenTest, RightToLeftLanguagesMirrorTheRows) {
+  StartLocalization();
+  MakeEngine();
+  LoadUi();
+  OpenLanguageScreen();
+  struct Row {
+    const char* first;   // left in English
+    const char* second;  // right of it in English
+  };
+  const Row rows[] = {{"Settings/Vibration/Icon", "Settings/Vibration/HapticsON"},
+                      {"Settings/Sound/Icon", "Settings/Sound/On"},
+                      {"Settings/Sound/Label", "Settings/Sound/On"},
+                      {"Settings/LanguageButton/Icon", "Settings/LanguageButton/Label"},
+                      {"Language/Panel/List/English/Checkbox", "Language/Panel/List/English/Name"}};
+  auto centreX = [&](const char* path) { return ScreenCentre(*Find(path)).x; };
+  auto alignment = [&](const char* path) {
+    return Find(path)->GetComponent<engine::ui::Text>()->alignment;
+  };
+  std::map<std::string, float> english;
+  for (const Row& r : rows) {
+    EXPECT_LT(centreX(r.first), centreX(r.second)) << r.first;
+    english[r.first] = centreX(r.first);
+    english[r.second] = centreX(r.second);
+  }
+  EXPECT_EQ(alignment("Settings/Sound/Label"), engine::ui::TextAnchor::MiddleLeft);
+  for (const char* language : {"Arabic", "Hebrew", "English"}) {
+    SCOPED_TRACE(language);
+    ASSERT_TRUE(Press(std::string("Language/Panel/List/") + language));
+    Frame();
+    const bool rtl = std::string(language) != "English";
+    for (const Row& r : rows) {
+      EXPECT_EQ(centreX(r.first) > centreX(r.second), rtl) << r.first;
+      if (!rtl) {
+        EXPECT_NEAR(centreX(r.first), english[r.first], 0.01f) << r.first;
+      }
+    }
+    EXPECT_EQ(alignment("Settings/Sound/Label"),
+              rtl ? engine::ui::TextAnchor::MiddleRight : engine::ui::TextAnchor::MiddleLeft);
+    EXPECT_EQ(alignment("Language/Panel/List/English/Name"),
+              rtl ? engine::ui::TextAnchor::MiddleRight : engine::ui::TextAnchor::MiddleLeft);
+  }
 }
 
 TEST_F(LanguageScreenTest, ButtonsLeaveTheServiceWhenDestroyedEvenAfterItStopped) {

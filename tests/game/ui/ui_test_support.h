@@ -30,6 +30,7 @@
 #include "engine/ui/Ui.h"
 #include "framework/localization/LocalizationTypes.h"
 #include "framework/localization/LocalizedTextComponent.h"
+#include "game/constants/Constants.h"
 #include "game/GameTypes.h"
 #include "game/constants/GameSettings.h"
 #include "game/constants/SceneOrderManager.h"
@@ -50,6 +51,7 @@ struct Script {
   std::vector<std::function<void(app::VideoResult)>> pending;  // their callbacks
   std::vector<std::string> upgrades;                           // "stage level name cost"
   std::vector<std::string> urls;
+  bool refuseUrls = false;  // the opener refuses every link
   int rigid = 0, light = 0;
   bool rateUsDue = false;
 
@@ -124,7 +126,7 @@ class RecordingOpener final : public platform::IUrlOpener {
   explicit RecordingOpener(std::shared_ptr<Script> s) : s_(std::move(s)) {}
   bool OpenUrl(const std::string& url) override {
     s_->urls.push_back(url);
-    return true;
+    return !s_->refuseUrls;
   }
 
  private:
@@ -168,6 +170,14 @@ class UiTest : public ::testing::Test {
 
   void Write(const std::string& relative, const Json& content) {
     std::ofstream(root / relative) << content.dump(2);
+  }
+
+  // Empty course scenes, so a level's request for the next one stays open until the frame
+  // ends instead of failing at once (a failed load lets the level ask again).
+  void WriteCourseScenes() {
+    for (const char* course : Constants::SceneNames) {
+      Write(std::string("scenes/") + course + ".json", Json{{"objects", Json::array()}});
+    }
   }
 
   // A fresh engine on fake clocks with the scripted service; `ints` are stored first.

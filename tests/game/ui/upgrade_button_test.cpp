@@ -31,6 +31,41 @@ TEST_F(UpgradeTest, PriceGrowsByTheStoredPriceLevel) {
   }
 }
 
+// A store edited by hand: levels outside 0..1,000,000 are read as the nearest end, so no
+// price turns negative or wraps, a purchase always costs cash, and the counter shows the held
+// level. Each bad key is one warning line however often it is read.
+TEST_F(UpgradeTest, StoredLevelsOutsideTheirRangeReadAsTheNearestValidOne) {
+  struct Case {
+    int stored;
+    int price;  // 225 x held level + 300, worked out by hand
+    const char* counter;
+    int levelAfterBuy;
+  };
+  const Case cases[] = {
+      {-10, 300, "1", 1},
+      {10'000'000, 225'000'300, "1000001", 1'000'000},
+      {2147483647, 225'000'300, "1000001", 1'000'000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    std::vector<std::string> warnings;
+    const int token = engine::EngineLog::Subscribe([&warnings](const engine::LogEntry& e) {
+      if (e.level == engine::LogLevel::Warning && e.message.find("\"TiresLevel\"") != std::string::npos) {
+        warnings.push_back(e.message);
+      }
+    });
+    MakeEngine({{"TiresLevel", c.stored}, {"ShownTiresLevel", c.stored}, {"Cash", 2147483647}});
+    LoadUi();
+    EXPECT_EQ(Tires(ui)->CalculatePrice(), c.price);
+    EXPECT_EQ(TextOf("Menu/BottomBar/Tires/Badge/Counter"), c.counter);
+    ASSERT_TRUE(Press("Menu/BottomBar/Tires"));
+    EXPECT_EQ(Int("Cash"), 2147483647 - c.price);
+    EXPECT_EQ(Int("TiresLevel"), c.levelAfterBuy);
+    engine::EngineLog::Unsubscribe(token);
+    EXPECT_EQ(warnings.size(), 1u);
+  }
+}
+
 TEST_F(UpgradeTest, BarsCounterAndFlashAcrossAFullRow) {
   // Five bars: displayed levels 0..5 light 0..5 bars, 6 lights none (and flashes right
   // after a purchase), 7 lights one again.

@@ -79,7 +79,9 @@ TEST(SoundSwitch, SwitchingOffAndOnMidSceneFollowsAtOnce) {
   ASSERT_NE(car, nullptr);
   for (SoundSource* s :
        {car->engineSource.get(), car->windClipSource.get(), car->asphaltSource.get()}) {
-    if (s) EXPECT_EQ(s->volume, 0.f) << s->clip;
+    if (s) {
+      EXPECT_EQ(s->volume, 0.f) << s->clip;
+    }
   }
   ASSERT_TRUE(l.Press("LevelUI/Settings/Sound"));
   EXPECT_GT(l.Listen(30), -60.0);

@@ -1,6 +1,7 @@
 #include "framework/crosspromo/plimo/PlimoWaterfallSource.h"
 
 #include <exception>
+#include <thread>
 
 #include "framework/core/Config.h"
 #include "framework/core/Core.h"
@@ -188,6 +189,7 @@ void PlimoWaterfallSource::QueryForAdUnitsQueue(std::string url, std::string bod
   request.url = url;
   request.body = body;
   request.contentType = "application/json";
+  request.maxResponseBytes = kMaxQueueAnswerBytes;
   std::weak_ptr<int> alive = alive_;
   client_->Send(std::move(request), [this, alive, url, body, attempt](Network::HttpResponse response) {
     if (alive.expired()) return;
@@ -212,7 +214,7 @@ void PlimoWaterfallSource::OnQueueAnswer(const std::string& url, const std::stri
             "[plimo] queue request was successful, but no content is available for this app.");
         return;
       }
-      ProcessQueueResponse(responseText);
+      ProcessQueueResponseInBackground(responseText);
       return;
     }
     Log::WarningFormat(
@@ -232,27 +234,65 @@ void PlimoWaterfallSource::OnQueueAnswer(const std::string& url, const std::stri
   }
 }
 
-void PlimoWaterfallSource::ProcessQueueResponse(const std::string& text) {
-  const Serialization::JsonValue document = Serialization::Json::Parse(text);
-  if (!document.IsObject()) {
+PlimoWaterfallSource::QueueAnswer PlimoWaterfallSource::ReadQueueAnswer(
+    const std::string& text, const PlimoConfigNode& node) {
+  QueueAnswer answer;
+  try {
+    const Serialization::JsonValue document = Serialization::Json::Parse(text);
+    if (!document.IsObject()) return answer;
+    answer.isObject = true;
+    QueueResponse response;
+    Serialization::FromJsonValue(document, response);
+    answer.appId = Text(response.appId);
+    const QueueAdUnits units = response.queueAdUnits.value_or(QueueAdUnits{});
+    auto read = [&](AdUnit unit, const auto& list, auto convert) {
+      if (!list || list->empty()) return;
+      auto& slot = answer.units[static_cast<std::size_t>(unit)];
+      slot.emplace(convert(*list));
+      if (slot->size() > kMaxEntriesPerUnit) {
+        answer.dropped[static_cast<std::size_t>(unit)] = slot->size() - kMaxEntriesPerUnit;
+        slot->resize(kMaxEntriesPerUnit);
+      }
+    };
+    const std::string bannerHost = node.EffectiveBannerHtmlContainer();
+    read(AdUnit::Banner, units.banners, [&](const auto& l) { return Convert(l, bannerHost); });
+    read(AdUnit::EmbeddedSquare, units.embeddedSquares, [](const auto& l) { return Convert(l); });
+    read(AdUnit::Interstitial, units.interstitials, [](const auto& l) { return ConvertPage(l); });
+    read(AdUnit::Rewarded, units.rewarded, [](const auto& l) { return ConvertPage(l); });
+  } catch (const std::exception& failure) {
+    answer = QueueAnswer{};
+    answer.failure = failure.what();
+  }
+  return answer;
+}
+
+void PlimoWaterfallSource::DeliverQueueAnswer(QueueAnswer answer) {
+  if (!answer.failure.empty()) {
+    Log::ErrorFormat("[plimo] Exception during communication with server.\n{0}", answer.failure);
+    return;
+  }
+  if (!answer.isObject) {
     Log::Warning("[plimo] Queue response was successful, but the response body is null!");
     return;
   }
-  QueueResponse response;
-  Serialization::FromJsonValue(document, response);
-  if (Text(response.appId) != appId_) {
+  if (answer.appId != appId_) {
     Log::WarningFormat(
         "[plimo] Queue response has a different app id than queried!. Queried: `{0}` Got: `{1}`",
-        appId_, Text(response.appId));
+        appId_, answer.appId);
   }
-  const QueueAdUnits units = response.queueAdUnits.value_or(QueueAdUnits{});
-  auto deliver = [this](AdUnit unit, const char* name, bool enabled, bool empty,
-                        const std::function<std::vector<WaterfallEntry>()>& convert) {
+  const auto nodePointer = configNode_ ? configNode_ : std::make_shared<PlimoConfigNode>();
+  const PlimoConfigNode& node = *nodePointer;
+  auto deliver = [&](AdUnit unit, const char* name, bool enabled) {
     if (!enabled) return;
-    if (empty) {
+    auto& entries = answer.units[static_cast<std::size_t>(unit)];
+    if (!entries) {
       Log::Warning(std::string("[plimo] Response for ") + name +
                    " was successful, but the queue is empty!");
       return;
+    }
+    if (const std::size_t dropped = answer.dropped[static_cast<std::size_t>(unit)]) {
+      Log::WarningFormat("[plimo] Response for {0} lists more than {1} entries; {2} left out.",
+                         name, kMaxEntriesPerUnit, dropped);
     }
     std::shared_ptr<IAdUnitController> controller =
         getAdController_ ? getAdController_(unit) : nullptr;
@@ -260,21 +300,30 @@ void PlimoWaterfallSource::ProcessQueueResponse(const std::string& text) {
       Log::Error("[plimo] Could not communicate with Ad Controller to set waterfalls data");
       return;
     }
-    controller->SetWaterfallsData(convert());
+    controller->SetWaterfallsData(std::move(*entries));
   };
-  const auto nodePointer = configNode_ ? configNode_ : std::make_shared<PlimoConfigNode>();
-  const PlimoConfigNode& node = *nodePointer;
-  deliver(AdUnit::Banner, "banners", node.queryForBanners,
-          !units.banners || units.banners->empty(),
-          [&] { return Convert(*units.banners, node.EffectiveBannerHtmlContainer()); });
-  deliver(AdUnit::EmbeddedSquare, "embedded squares", node.queryForEmbeddedSquare,
-          !units.embeddedSquares || units.embeddedSquares->empty(),
-          [&] { return Convert(*units.embeddedSquares); });
-  deliver(AdUnit::Interstitial, "interstitials", node.queryForInterstitials,
-          !units.interstitials || units.interstitials->empty(),
-          [&] { return ConvertPage(*units.interstitials); });
-  deliver(AdUnit::Rewarded, "rewarded", node.queryForRewarded,
-          !units.rewarded || units.rewarded->empty(), [&] { return ConvertPage(*units.rewarded); });
+  deliver(AdUnit::Banner, "banners", node.queryForBanners);
+  deliver(AdUnit::EmbeddedSquare, "embedded squares", node.queryForEmbeddedSquare);
+  deliver(AdUnit::Interstitial, "interstitials", node.queryForInterstitials);
+  deliver(AdUnit::Rewarded, "rewarded", node.queryForRewarded);
+}
+
+void PlimoWaterfallSource::ProcessQueueResponse(const std::string& text) {
+  const auto node = configNode_ ? configNode_ : std::make_shared<PlimoConfigNode>();
+  DeliverQueueAnswer(ReadQueueAnswer(text, *node));
+}
+
+void PlimoWaterfallSource::ProcessQueueResponseInBackground(std::string text) {
+  const auto node = configNode_ ? configNode_ : std::make_shared<PlimoConfigNode>();
+  std::weak_ptr<int> alive = alive_;
+  // The worker holds its own copies only; the main thread swaps the result in, if the source
+  // still exists then.
+  std::thread([this, alive, node, text = std::move(text)] {
+    QueueAnswer answer = ReadQueueAnswer(text, *node);
+    DispatchToMainThread([this, alive, answer = std::move(answer)]() mutable {
+      if (!alive.expired()) DeliverQueueAnswer(std::move(answer));
+    });
+  }).detach();
 }
 
 }  // namespace Talvane::CrossPromo::Plimo

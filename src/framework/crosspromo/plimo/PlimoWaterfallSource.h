@@ -2,10 +2,14 @@
 // The waterfall source named in the "CrossPromo" node: once the advertising-identifier
 // consent is settled, it asks the promotion server for this app's queue (POST
 // <serviceUrl>/api/queue, up to three attempts three seconds of main-loop time apart) and
-// hands each enabled unit's list to its controller. Main thread.
+// hands each enabled unit's list to its controller. Main thread; an answer is read on a worker
+// thread and only handed to the controllers on the main thread.
+#include <array>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "framework/crosspromo/IAdConsentSource.h"
 #include "framework/crosspromo/IWaterfallsSource.h"
@@ -37,13 +41,33 @@ class PlimoWaterfallSource : public IWaterfallsSource {
   void GetSkAdNetworkSignatureAsync(const std::string& promotedAppId, AdUnit adUnit,
                                     std::uint16_t fidelityType, SignatureCallback done) override;
 
+  // A queue answer larger than this is refused as the transport's failure (it would hold
+  // tens of thousands of entries); the first entries of a unit beyond the per-unit cap are
+  // the ones kept.
+  static constexpr std::size_t kMaxQueueAnswerBytes = 4u << 20;
+  static constexpr std::size_t kMaxEntriesPerUnit = 100;
+
   void QueryServiceForAds();
-  // The waterfalls of one queue answer (also the fuzz target's entry).
+  // The waterfalls of one queue answer, read and handed over at once (also the fuzz
+  // target's entry).
   void ProcessQueueResponse(const std::string& text);
 
   const std::string& idfa() const { return idfa_; }
 
  private:
+  // One answer as read off the main thread: per unit its entries (none when the list is
+  // missing or empty), or the failure that stopped reading.
+  struct QueueAnswer {
+    bool isObject = false;
+    std::string appId;
+    std::array<std::optional<std::vector<WaterfallEntry>>, 4> units;
+    std::array<std::size_t, 4> dropped{};  // entries beyond kMaxEntriesPerUnit
+    std::string failure;
+  };
+  static QueueAnswer ReadQueueAnswer(const std::string& text, const PlimoConfigNode& node);
+  void DeliverQueueAnswer(QueueAnswer answer);
+  void ProcessQueueResponseInBackground(std::string text);
+
   void HandleConsentStatus(AdConsentStatus status);
   void ListenForConsent();
   void StopListening();

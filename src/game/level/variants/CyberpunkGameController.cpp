@@ -8,6 +8,7 @@
 #include "game/course/NewCarUnlockScript.h"
 #include "game/level/variants/BoostLevelSupport.h"
 #include "game/level/variants/CourseWiring.h"
+#include "game/constants/SavedProgress.h"
 
 namespace rampline::game {
 
@@ -88,7 +89,7 @@ void CyberpunkGameController::SetWeatherConditions() {
     if (!bonusLevelSkybox.empty()) _activeSkybox = bonusLevelSkybox;
     return;
   }
-  const int preset = engine().prefs().GetInt(Keys::WeatherConditions, 0);
+  const int preset = SavedProgress::ReadInt(engine().prefs(), Keys::WeatherConditions, 0);
   if (preset == 2) {
     if (fog) fog->SetActive(true);
   } else if (preset == 1 && rain) {

@@ -4,6 +4,7 @@
 #include "engine/SceneObject.h"
 #include "game/constants/Constants.h"
 #include "game/constants/GameAudioSource.h"
+#include "game/constants/SavedProgress.h"
 
 namespace rampline::game {
 namespace {
@@ -18,13 +19,13 @@ void ShowFaces(const engine::Handle<engine::SceneObject>& on,
 
 void SoundButtonScript::OnFirstFrame() {
   // Only an explicit 0 turns the face; any other stored value keeps the authored "on".
-  if (engine().prefs().GetInt(Constants::SaveKeys::Sound, 1) == 0)
+  if (SavedProgress::ReadInt(engine().prefs(), Constants::SaveKeys::Sound, 1) == 0)
     ShowFaces(soundOn, soundOff, false);
 }
 
 void SoundButtonScript::SwitchSound() {
   engine::PreferenceStore& prefs = engine().prefs();
-  const bool wasOn = prefs.GetInt(Constants::SaveKeys::Sound, 1) == 1;
+  const bool wasOn = SavedProgress::ReadInt(prefs, Constants::SaveKeys::Sound, 1) == 1;
   ShowFaces(soundOn, soundOff, !wasOn);
   prefs.SetInt(Constants::SaveKeys::Sound, wasOn ? 0 : 1);
   GameAudioSource::ApplySoundSwitch();
