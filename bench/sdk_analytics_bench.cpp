@@ -1,7 +1,8 @@
 // The impression log and the analytics record line. One Track with the pending list at its
 // cap (500 records, every one stored again) against the peer a plain implementation would
 // be: serialising the whole list with nlohmann-json; and one analytics event written by the
-// stand-in as a JSON line against a bare fprintf of the same line.
+// stand-in as a JSON line (kept open, buffered, flushed once a frame) against a bare
+// buffered fprintf of the same line.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -58,18 +59,23 @@ void BM_Peer_DumpWholeList(benchmark::State& state) {
 }
 BENCHMARK(BM_Peer_DumpWholeList);
 
+constexpr int kLinesPerFrame = 10;
+
 void BM_EventLine(benchmark::State& state) {
   rampline::testing::UniqueTempDir dir("rampline-bench-events");
   rampline::platform::StandinOptions options;
   options.dataDir = dir.path();
   rampline::platform::StandinSettings::Set(options, nlohmann::json::object());
   rampline::platform::AnalyticsStandin::Install();
+  int lines = 0;
   for (auto _ : state) {
     rampline::sdk::FirebaseBinding::LogEvent("level_end", {{"stage_id", "4"},
                                                            {"level_id", "7"},
                                                            {"attempt", "2"},
                                                            {"busses", "3"},
                                                            {"result", "win"}});
+    // A busy frame's worth of lines, then the frame's end writes them out.
+    if (++lines % kLinesPerFrame == 0) rampline::platform::StandinSettings::FlushRecords();
   }
   rampline::platform::StandinSettings::Set({}, nlohmann::json::object());
 }
@@ -78,11 +84,12 @@ BENCHMARK(BM_EventLine);
 void BM_Peer_FprintfLine(benchmark::State& state) {
   rampline::testing::UniqueTempDir dir("rampline-bench-fprintf");
   FILE* file = std::fopen((dir.path() / "events.jsonl").c_str(), "a");
+  int lines = 0;
   for (auto _ : state) {
     std::fprintf(file,
                  "{\"event\":\"level_end\",\"parameters\":{\"stage_id\":\"4\",\"level_id\":\"7\","
                  "\"attempt\":\"2\",\"busses\":\"3\",\"result\":\"win\"}}\n");
-    std::fflush(file);
+    if (++lines % kLinesPerFrame == 0) std::fflush(file);
   }
   std::fclose(file);
 }

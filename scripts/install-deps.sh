@@ -26,6 +26,8 @@ packages=(
   libplist-dev
   # tests and benchmarks only
   libcpp-httplib-dev libspdlog-dev xvfb xauth
+  # the tools (generators, reports, picture tools) and the tests that run them
+  python3
   # benchmarks only: the PNG decoder our texture path is measured against
   libpng-dev
 )

@@ -71,4 +71,30 @@ nlohmann::json DumpCrossPromoState(engine::Engine& engine) {
   return state;
 }
 
+std::vector<std::string> DescribeCrossPromoCreatives() {
+  std::vector<std::string> lines;
+#ifdef RAMPLINE_FRAMEWORK_CROSSPROMO_AVAILABLE
+  using namespace Talvane::CrossPromo;
+  auto service = Talvane::Core::GetService<CrossPromoService>();
+  if (!service || !service->IsInitialized()) return lines;
+  for (AdUnit unit : {AdUnit::EmbeddedSquare, AdUnit::Banner, AdUnit::Interstitial, AdUnit::Rewarded}) {
+    auto controller = std::dynamic_pointer_cast<AdUnitControllerBase>(service->GetAdUnitController(unit));
+    if (!controller) continue;
+    for (const auto& [placement, queue] : *controller->placementQueues()) {
+      const std::vector<AdDataPtr> ads = queue->elements();
+      lines.push_back(std::string(AdUnitName(unit)) + " / " + placement + ": " + std::to_string(ads.size()) +
+                      " creative(s), next " + std::to_string(queue->currentAdIndex()));
+      for (size_t i = 0; i < ads.size(); ++i) {
+        const AdData& ad = *ads[i];
+        const bool content = ad.remoteContentAssetUrl.empty() || ad.ContentAssetReady();
+        const bool host = ad.remoteHostAssetUrl.empty() || ad.HostAssetReady();
+        lines.push_back("  " + std::to_string(i) + " " + ad.name + " (" + ad.creationId + ", " + ad.mediaType +
+                        "): " + (content && host ? "ready" : !content ? "creative downloading" : "host page downloading"));
+      }
+    }
+  }
+#endif
+  return lines;
+}
+
 }  // namespace rampline::cli

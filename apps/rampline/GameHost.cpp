@@ -3,10 +3,13 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <thread>
 
+#include "FrameOverlay.h"
 #include "GameAssembly.h"
 #include "StateDump.h"
 #include "StopSignals.h"
+#include "TesterSections.h"
 #include "engine/EngineLog.h"
 #include "engine/PreferenceStore.h"
 
@@ -17,13 +20,28 @@ GameHost::GameHost(HostSettings settings) : settings_(std::move(settings)) {
   config.contentRoot = settings_.contentRoot;
   config.prefs = engine::OpenSqlitePreferenceStore(settings_.dataDir / "prefs.sqlite");
   config.seed = settings_.seed;
-  if (settings_.headless) {
+  settingsDigest_ =
+      SettingsDigest(settings_.dataDir, settings_.remoteConfig, settings_.promoServer, *config.prefs);
+  int64_t clockStartMs = 0;
+  if (simulatedTime()) {
     // Headless time is simulated, and so is the wall clock: it starts at the real moment
-    // and moves 1/60 s a frame, so pacing by elapsed time (adverts, offline rewards)
-    // gives the same run for the same seed and script on any machine.
-    auto clock = std::make_unique<engine::FakeUtcClock>(std::chrono::system_clock::now());
+    // (or a recording's) and moves 1/60 s a frame, so pacing by elapsed time (adverts,
+    // offline rewards) gives the same run for the same seed and script on any machine.
+    using namespace std::chrono;
+    clockStartMs = settings_.clockStartMs.value_or(
+        duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+    auto clock = std::make_unique<engine::FakeUtcClock>(system_clock::time_point(milliseconds(clockStartMs)));
     simulatedUtc_ = clock.get();
     config.utcClock = std::move(clock);
+  }
+  if (!settings_.record.empty()) {
+    RecordingStart start;
+    start.seed = settings_.seed;
+    start.width = settings_.width;
+    start.height = settings_.height;
+    start.settingsDigest = settingsDigest_;
+    start.clockStartMs = clockStartMs;
+    recorder_ = std::make_unique<SessionRecorder>(settings_.record, start);
   }
   engine_ = std::make_unique<engine::Engine>(std::move(config));
   engine_->screen().width = settings_.width;
@@ -35,11 +53,22 @@ GameHost::~GameHost() { Shutdown(); }
 bool GameHost::Boot(std::vector<InputEvent> script) {
   engine::Engine& e = *engine_;
   RegisterAllTypes();
+  InstallTesterSections();
   if (!settings_.promoServer.empty()) UsePromotionServer(settings_.promoServer);
+  if (recorder_) {
+    if (!recorder_->ok()) {
+      engine::EngineLog::Error("--record: cannot write '" + settings_.record.string() + "'");
+      return false;
+    }
+    recording_ = recorder_.get();
+    recording_->Attach(e);
+    e.AddSystem(std::move(recorder_));
+  }
   // Scripted input goes in before the window's own events.
   if (!script.empty()) {
     e.AddSystem(std::make_unique<InputScriptPlayer>(
-        std::move(script), [](engine::Engine& engine, const std::string& path) {
+        std::move(script), [recorder = recording_](engine::Engine& engine, const std::string& path) {
+          if (recorder) recorder->RecordPress(engine, path);
           return PressUiObject(engine, path);
         }));
   }
@@ -48,11 +77,13 @@ bool GameHost::Boot(std::vector<InputEvent> script) {
                                                        : Presentation::Offscreen;
   // Where nothing is drawn, advert videos last their duration undecoded.
   DecodeVideos(InstallSystems(e, wanted, settings_.width, settings_.height) != Presentation::Null);
+  InstallFrameOverlay(e);
   InstallDisplayCutout(e, settings_.dataDir);
-  InstallPlatformStandins(e, settings_.dataDir.string(), settings_.headless,
-                          settings_.remoteConfig.string());
+  // Popups answer and adverts close by themselves only where nobody could press them.
+  const bool unattended = settings_.headless && !settings_.interactive;
+  InstallPlatformStandins(e, settings_.dataDir.string(), unattended, settings_.remoteConfig.string());
   StartFramework(e, settings_.dataDir.string(), settings_.headless);
-  InstallAdvertising(e, settings_.headless);
+  InstallAdvertising(e, unattended);
   // The check walks every drawn solid each frame; only a dump reads its count.
   if (settings_.watchCameraView) InstallCameraViewMonitor(e);
   if (settings_.autoplay && !InstallAutoplayBot(e)) {
@@ -82,22 +113,40 @@ bool GameHost::Run(int64_t frames) {
   bool picturesWritten = true;
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
+  // A window on simulated time keeps to real time: it waits when a frame came early.
+  auto paceStart = last;
+  double paced = 0.0;
   for (int64_t frame = 0;
        (frames < 0 || frame < frames) && !e.quitRequested() && startFailure_.empty(); ++frame) {
     if (StopSignalReceived()) {
-      // Leaving as a closed window does: the pause notice first, then the quit.
+      // Leaving as a closed window does: the pause notice first, then the quit. A
+      // recording counts one frame more, so that its replay takes the pause in a frame
+      // of its own, in which nothing advances.
+      if (recording_) ++framesRun_;
       e.SetApplicationPaused(true);
       e.RequestQuit();
       break;
     }
     double delta = 1.0 / 60.0;
-    if (!settings_.headless) {
+    if (!simulatedTime()) {
       const auto now = Clock::now();
       delta = std::chrono::duration<double>(now - last).count();
       last = now;
+    } else if (!settings_.headless && settings_.paceToRealTime) {
+      paced += delta;
+      const auto due = paceStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(paced));
+      const auto now = Clock::now();
+      if (due > now) {
+        std::this_thread::sleep_until(due);
+      } else if (now - due > std::chrono::milliseconds(250)) {
+        // Far behind (a slow frame, a paused wait): carry on from now, no burst to catch up.
+        paceStart = now;
+        paced = 0.0;
+      }
     }
     const bool wasPaused = e.applicationPaused();
     e.RunFrame(delta);
+    ++framesRun_;
     if (simulatedUtc_) simulatedUtc_->Advance(std::chrono::duration<double>(delta));
     // The frame that resumed may have waited long for the window's event; that wait
     // was time away, not the next frame's time.
@@ -120,12 +169,19 @@ nlohmann::json GameHost::DumpState() {
   sources.level = LevelState;
   sources.sections = ExtraStateSections();
   sources.sections.push_back({"settings", SettingsState});
+  // Only runs whose remote configuration made the QA panel have its section.
+  if (TesterGuiPresent(*engine_)) sources.sections.push_back({"testerGui", DumpTesterGuiState});
   const std::string dataDir = settings_.dataDir.string();
   sources.sections.push_back({"assets", [dataDir](engine::Engine&) { return AssetsState(dataDir); }});
   return cli::DumpState(*engine_, sources);
 }
 
 void GameHost::Leave() {
+  // The recording ends before the leaving's pause: the replay leaves by itself too.
+  if (recording_) {
+    recording_->Finish(framesRun_);
+    recording_ = nullptr;
+  }
   if (left_ || !engine_) return;
   left_ = true;
   engine_->SetApplicationPaused(true);

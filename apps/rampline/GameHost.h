@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <vector>
 
 #include "InputScript.h"
+#include "SessionRecorder.h"
 #include "engine/Clocks.h"
 #include "engine/Engine.h"
 
@@ -31,6 +33,16 @@ struct HostSettings {
   // The screen in pixels: a phone's portrait screen unless --window says otherwise.
   int width = 540;
   int height = 960;
+  // Simulated time (1/60 s a frame, a simulated wall clock) in a window too: a recorded
+  // session runs so, at most as fast as real time, so that its replay is the same run.
+  bool fixedStep = false;
+  bool paceToRealTime = true;  // a window on simulated time waits for real time (tests need not)
+  // Popups and adverts wait for the player even without a window: a recorded window
+  // session being replayed.
+  bool interactive = false;
+  // Where the simulated wall clock starts (ms since 1970); empty: now.
+  std::optional<int64_t> clockStartMs;
+  std::filesystem::path record;  // --record: the session's input script goes here
 };
 
 inline constexpr const char* kBootScene = "Boot";
@@ -45,7 +57,8 @@ class GameHost {
   // Runs until the game quits, a stop signal comes, `frames` frames have run (-1: no
   // limit; frames of a paused game count too), or the game could not leave the boot
   // scene because the scene it asked for did not load.
-  // False when a frame picture asked for could not be written.
+  // False when a frame picture asked for could not be written, or a recording could
+  // not be started.
   bool Run(int64_t frames);
   // The scene that failed to load before the game left the boot scene; empty when none did.
   const std::string& StartFailure() const { return startFailure_; }
@@ -58,12 +71,20 @@ class GameHost {
   void Shutdown();
 
   engine::Engine& engine() { return *engine_; }
+  // The digest of the settings the run started from (see SessionRecorder.h).
+  const std::string& settingsDigest() const { return settingsDigest_; }
 
  private:
+  bool simulatedTime() const { return settings_.headless || settings_.fixedStep; }
+
   HostSettings settings_;
   std::unique_ptr<engine::Engine> engine_;
-  engine::FakeUtcClock* simulatedUtc_ = nullptr;  // headless runs: owned by the engine
+  engine::FakeUtcClock* simulatedUtc_ = nullptr;  // simulated time: owned by the engine
   std::string startFailure_;
+  std::string settingsDigest_;
+  std::unique_ptr<SessionRecorder> recorder_;
+  SessionRecorder* recording_ = nullptr;  // the recorder once the engine owns it
+  int64_t framesRun_ = 0;
   bool left_ = false;
 };
 

@@ -9,7 +9,7 @@ const char* const kUsage =
     "usage: rampline [--headless] [--data-dir DIR] [--remote-config FILE] [--seed N]\n"
     "                [--frames N] [--autoplay] [--input-script FILE]\n"
     "                [--screenshot FILE] [--screenshot-every N DIR] [--dump-state FILE]\n"
-    "                [--promo-server URL] [--window WxH]\n"
+    "                [--promo-server URL] [--window WxH] [--record FILE]\n"
     "                [--log-level LEVEL] [--log-filter CATEGORIES]\n"
     "       rampline prefs list|get KEY|set KEY int|float|string VALUE [--data-dir DIR]\n"
     "\n"
@@ -34,6 +34,8 @@ const char* const kUsage =
     "  --log-filter CATEGORY[=LEVEL],...\n"
     "                      framework logger categories (Talvane.CrossPromo) with their own\n"
     "                      lowest severity (info when not given)\n"
+    "  --record F          write this window session as an input script; replay it with\n"
+    "                      --headless --input-script F (time then runs 1/60 s a frame)\n"
     "\n"
     "Standard output carries only the bot's attempt lines and prefs answers; the log goes to\n"
     "standard error.\n";
@@ -101,7 +103,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     } else if (a == "--autoplay") {
       o.autoplay = true;
     } else if (a == "--data-dir" || a == "--remote-config" || a == "--input-script" ||
-               a == "--screenshot" || a == "--dump-state") {
+               a == "--screenshot" || a == "--dump-state" || a == "--record") {
       const std::string* v = value(a);
       if (!v) return result;
       if (v->empty()) {
@@ -113,6 +115,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (a == "--input-script") o.inputScript = *v;
       if (a == "--screenshot") o.screenshot = *v;
       if (a == "--dump-state") o.dumpState = *v;
+      if (a == "--record") o.record = *v;
     } else if (a == "--promo-server") {
       const std::string* v = value(a);
       if (!v) return result;
@@ -129,6 +132,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                        " each), got '" + *v + "'";
         return result;
       }
+      o.windowGiven = true;
     } else if (a == "--log-level") {
       const std::string* v = value(a);
       if (!v) return result;
@@ -149,6 +153,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         result.error = "--seed needs a non-negative integer, got '" + *v + "'";
         return result;
       }
+      o.seedGiven = true;
     } else if (a == "--screenshot-every") {
       const std::string* n = value(a);
       if (!n) return result;
@@ -176,6 +181,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       result.error = "unknown option '" + a + "' (see --help)";
       return result;
     }
+  }
+  if (!o.record.empty() && o.headless) {
+    result.error = "--record records a window session; a headless run's input is its --input-script";
+    return result;
+  }
+  if (!o.record.empty() && o.autoplay) {
+    result.error = "--record cannot record --autoplay: the bot presses past the input a replay reads";
+    return result;
   }
   // --headless has no renderer at all; a picture needs the offscreen one (leave out
   // --headless: without a display the program renders offscreen by itself).

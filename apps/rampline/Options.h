@@ -16,6 +16,7 @@ struct Options {
   std::filesystem::path dataDir;  // empty: the default data directory
   std::filesystem::path remoteConfig;
   uint64_t seed = 1;
+  bool seedGiven = false;  // a replayed recording's own seed yields to --seed
   std::optional<int64_t> frames;
   bool autoplay = false;
   std::filesystem::path inputScript;
@@ -24,12 +25,15 @@ struct Options {
   int64_t screenshotEvery = 0;
   std::filesystem::path screenshotDir;
   std::filesystem::path dumpState;
+  // --record FILE: the window session as an input script a headless run replays.
+  std::filesystem::path record;
   // --promo-server URL: cross-promotion asks this promotion server (http or https).
   std::string promoServer;
   // --window WxH: the screen's size in pixels (window, offscreen and headless alike);
   // a phone's portrait screen by default.
   int width = 540;
   int height = 960;
+  bool windowGiven = false;  // a replayed recording's own screen yields to --window
   // --log-level LEVEL and --log-filter CATEGORY[=LEVEL],...: what the log on stderr keeps.
   Talvane::FilteredLogger::LogSelection log;
   // `rampline prefs ...`: the words after "prefs".

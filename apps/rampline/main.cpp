@@ -1,9 +1,9 @@
 // rampline: the game, and its automation entry points (see Options.cpp and README).
 #include <chrono>
-#include <optional>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
     return kExitBadUsage;
   }
   std::vector<cli::InputEvent> script;
+  cli::RecordingHeader recording;
   if (!options.inputScript.empty()) {
     std::string text;
     std::error_code kind;
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
       return kExitBadUsage;
     }
     script = std::move(parse.events);
+    recording = parse.header;
   }
 
   cli::HostSettings host;
@@ -128,6 +130,24 @@ int main(int argc, char** argv) {
   host.screenshotDir = options.screenshotDir;
   host.width = options.width;
   host.height = options.height;
+  host.record = options.record;
+  host.fixedStep = !options.record.empty();
+  if (!options.record.empty() && host.headless) {
+    std::cerr << "rampline: --record needs a window, and no display was found\n";
+    return kExitBadUsage;
+  }
+  // A recorded session replays as it was made: its seed, screen, wall clock and length,
+  // with popups and adverts waiting for the recorded presses. The command line wins.
+  if (recording.recorded()) {
+    host.interactive = true;
+    if (recording.seed && !options.seedGiven) host.seed = *recording.seed;
+    if (recording.width && recording.height && !options.windowGiven) {
+      host.width = *recording.width;
+      host.height = *recording.height;
+    }
+    host.clockStartMs = recording.clockStartMs;
+    if (recording.frames && !options.frames) options.frames = *recording.frames;
+  }
   if (!options.headless && !HasDisplay()) {
     std::cerr << "rampline: no display found; running headless\n";
   }
@@ -155,6 +175,11 @@ int main(int argc, char** argv) {
 
   cli::InstallStopSignalHandlers();
   cli::GameHost game(host);
+  if (!recording.settingsDigest.empty() && recording.settingsDigest != game.settingsDigest()) {
+    engine::EngineLog::Warning(
+        "--input-script: the recording started from other settings (standins.json, remote "
+        "configuration, promotion server or stored preferences); the replay may go elsewhere");
+  }
   if (!game.Boot(std::move(script))) return kExitBadUsage;
 
   const int64_t frames = options.frames.value_or(host.headless ? kDefaultHeadlessFrames : -1);

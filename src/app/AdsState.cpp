@@ -13,6 +13,7 @@
 #include "sdk/FirebaseRemoteConfig.h"
 #include "sdk/HuaweiAdsService.h"
 #include "sdk/InterstitialMechanism.h"
+#include "sdk/ParameterOverrides.h"
 #include "sdk/IronSourceProvider.h"
 #include "sdk/RewardedMechanism.h"
 #include "sdk/Tovik.h"
@@ -136,7 +137,8 @@ nlohmann::json DumpGameSwitches() {
   nlohmann::json out = nlohmann::json::object();
   for (const auto& [key, fallback] : switches) {
     const std::string remote = sdk::FirebaseRemoteConfig::GetValueForKey(key);
-    out[key] = {{"value", remote.empty() ? fallback : remote}, {"origin", remote.empty() ? "default" : "remote"}};
+    const char* origin = sdk::ParameterOverrides::Find(key) ? "override" : remote.empty() ? "default" : "remote";
+    out[key] = {{"value", remote.empty() ? fallback : remote}, {"origin", origin}};
   }
   return out;
 }

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cctype>
 #include <ctime>
+#include <limits>
 
 #include "app/Helpers.h"
 #include "app/RemoteParams.h"
@@ -59,6 +60,13 @@ class SdkFacade final : public ITovikFacade {
   std::string RemoteValue(std::string_view key) override { return sdk::FirebaseRemoteConfig::GetValueForKey(key); }
 };
 
+// Stored counters stop at the int maximum instead of wrapping to a negative count, which
+// would keep them below every threshold for good.
+int SaturatingIncrement(int value) { return value == std::numeric_limits<int>::max() ? value : value + 1; }
+
+// 2200-01-01T00:00:00Z in 100 ns units since the Unix epoch.
+constexpr int64_t kLatestStoredTicksSinceEpoch = int64_t{7258118400} * 10'000'000;
+
 }  // namespace
 
 TovikWrapper::TovikWrapper(std::unique_ptr<ITovikFacade> facade)
@@ -83,8 +91,12 @@ std::optional<Clock::time_point> TovikWrapper::DecodeInterstitialTime(std::strin
   if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   const uint64_t binary = static_cast<uint64_t>(value);
   const int64_t ticks = static_cast<int64_t>(binary & kTicksMask);
+  // Only moments from 1970 to 2200 are taken: a stored time outside them cannot be a
+  // reading of this device's clock, and the seconds since it must stay representable.
+  const int64_t sinceEpoch = ticks - kUnixEpochTicks;  // 100 ns units, no overflow: ticks < 2^62
+  if (sinceEpoch < 0 || sinceEpoch > kLatestStoredTicksSinceEpoch) return std::nullopt;
   auto moment = Clock::time_point(std::chrono::duration_cast<Clock::duration>(
-      std::chrono::nanoseconds((ticks - kUnixEpochTicks) * 100)));
+      std::chrono::nanoseconds(sinceEpoch * 100)));
   // An unmarked moment is a local wall-clock reading; marked ones keep UTC ticks.
   if ((binary & kKindMask) == 0) moment -= std::chrono::seconds(LocalOffsetSeconds(moment));
   return moment;
@@ -151,9 +163,10 @@ void TovikWrapper::WatchExceptions() {
   // One watcher per process: it outlives the wrapper that installed it.
   if (exceptionWatchInstalled.exchange(true)) return;
   engine::EngineLog::Subscribe([](const engine::LogEntry& entry) {
-    // The engine's exception lines: errors that the exception policy or a failed
-    // routine wrote with the exception's text.
-    if (entry.level != engine::LogLevel::Error || !entry.message.starts_with("Exception")) return;
+    // The engine's exception lines: those the exception policy or a failed routine
+    // wrote with the exception's text, and the framework's "Exception ..." errors.
+    if (entry.level != engine::LogLevel::Error) return;
+    if (!entry.exception && !entry.message.starts_with("Exception")) return;
     std::string trace = entry.message;
     Talvane::Utility::ThreadUtility::ExecuteOnMainThread([trace = std::move(trace)] {
       if (Tovik::States().started && !Tovik::WasDestroyed()) Tovik::CrashlyticsLogMessage(trace);
@@ -224,7 +237,7 @@ bool TovikWrapper::InterstitialsBlocked() {
 bool TovikWrapper::ShowInterstitial(const std::string& placement) {
   if (InterstitialsBlocked()) return false;
   engine::PreferenceStore& prefs = Prefs();
-  const int counter = prefs.GetInt(TovikSaveKeys::InterstitialPlacementCounter, 0) + 1;
+  const int counter = SaturatingIncrement(prefs.GetInt(TovikSaveKeys::InterstitialPlacementCounter, 0));
   const int firstShown = prefs.GetInt(TovikSaveKeys::FirstIntertitialShown, 0);
   const double elapsed = SecondsSinceLastReset();
   const int t = GetRemoteParameterInt(RemoteParamKeys::INTERSTITIAL_AD_TIME_INTERVAL, 0);
@@ -335,7 +348,7 @@ bool TovikWrapper::ShouldShowRateUs() {
                                  RemoteParamValues::TRUE_VALUE)) {
     return false;
   }
-  const int n = prefs.GetInt(TovikSaveKeys::RateUsCounter, 0) + 1;
+  const int n = SaturatingIncrement(prefs.GetInt(TovikSaveKeys::RateUsCounter, 0));
   const bool wasShown = prefs.GetInt(TovikSaveKeys::RateUsWasShown, 0) > 0;
   const bool due = wasShown ? n >= GetRemoteParameterInt(RemoteParamKeys::RATE_US_POPUP_TIME_INTERVAL, 10)
                             : n >= GetRemoteParameterInt(RemoteParamKeys::RATE_US_POPUP_FIRST_SHOW_LEVEL, 8);
@@ -381,6 +394,36 @@ bool TovikWrapper::ManualBoostEnabled() {
   std::string value = GetRemoteParameter(RemoteParamKeys::MANUAL_BOOST_ENABLED, RemoteParamValues::TRUE_VALUE);
   for (char& c : value) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return value == RemoteParamValues::TRUE_VALUE;
+}
+
+std::string TovikWrapper::NextInterstitialBlocker() {
+  // The same rules as ShowInterstitial, read for the counter that call would reach.
+  if (reviewMode) return "review mode";
+  if (Helpers::CompareLowercase(GetRemoteParameter(RemoteParamKeys::INTERSTITIALS_ACTIVE, RemoteParamValues::TRUE_VALUE),
+                                RemoteParamValues::FALSE_VALUE)) {
+    return "INTERSTITIALS_ACTIVE is FALSE";
+  }
+  if (skipNextInterstitial) return "the one-time skip after a rate-us offer or a rewarded video";
+  engine::PreferenceStore& prefs = Prefs();
+  const int counter = prefs.GetInt(TovikSaveKeys::InterstitialPlacementCounter, 0) + 1;
+  const int firstShown = prefs.GetInt(TovikSaveKeys::FirstIntertitialShown, 0);
+  const double elapsed = SecondsSinceLastReset();
+  const int t = GetRemoteParameterInt(RemoteParamKeys::INTERSTITIAL_AD_TIME_INTERVAL, 0);
+  const int f = GetRemoteParameterInt(RemoteParamKeys::INTERSTITIAL_AD_FREQUENCY_INTERVAL, 0);
+  std::string d = GetRemoteParameter(RemoteParamKeys::INTERSTITIAL_AD_INTERVAL_DEPENDENCY, RemoteParamValues::AND);
+  for (char& c : d) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const int p = GetRemoteParameterInt(RemoteParamKeys::INTERSTITIAL_FIRST_SHOW_AT_PLACEMENT, 0);
+  if (p > 0 && firstShown <= 0 && counter >= p) return {};
+  const bool countOk = counter >= f;
+  const bool timeOk = elapsed >= t;
+  if (d == RemoteParamValues::AND && countOk && timeOk) return {};
+  if (d == RemoteParamValues::OR && (countOk || timeOk)) return {};
+  const std::string countRule = "placement counter (" + std::to_string(counter) + " of " + std::to_string(f) + ")";
+  const std::string timeRule =
+      "time since the last reset (" + std::to_string(static_cast<int>(elapsed)) + " of " + std::to_string(t) + " s)";
+  if (d == RemoteParamValues::AND) return !countOk ? (timeOk ? countRule : countRule + " and " + timeRule) : timeRule;
+  if (d == RemoteParamValues::OR) return countRule + " and " + timeRule;
+  return "INTERSTITIAL_AD_INTERVAL_DEPENDENCY is neither \"and\" nor \"or\"";
 }
 
 }  // namespace rampline::app

@@ -80,6 +80,9 @@ class TovikWrapper final : public ITovikWrapper {
   bool HasVideoCallback() const { return static_cast<bool>(videoCallback); }
   // Seconds since the stored "LastInterstitialTime" (0 when none or malformed).
   double SecondsSinceLastReset();
+  // Which pacing rule would keep the next ShowInterstitial from showing, in words;
+  // empty when it would show. Asks the rules only: nothing is counted or stored.
+  std::string NextInterstitialBlocker();
 
  private:
   void ResetIntIntervals();

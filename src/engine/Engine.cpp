@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 
 #include "engine/ComponentRegistry.h"
 #include "engine/EngineLog.h"
@@ -571,6 +572,16 @@ void Engine::RunFixedSteps(int steps) {
 
 void Engine::RunFrame(double realDeltaSeconds) {
   if (shutDown_) return;
+  using Clock = std::chrono::steady_clock;
+  auto mark = Clock::now();
+  const auto start = mark;
+  // Milliseconds since the last mark, moving the mark on.
+  auto lap = [&mark] {
+    const auto now = Clock::now();
+    const double ms = std::chrono::duration<double, std::milli>(now - mark).count();
+    mark = now;
+    return ms;
+  };
   const bool wasPaused = paused_;
   ForEachSystem([&](EngineSystem& s) { s.PollEvents(*this); });
   // In the background the game is frozen, as a phone freezes it: only events are
@@ -580,18 +591,27 @@ void Engine::RunFrame(double realDeltaSeconds) {
     time_.PassPausedFrame(realDeltaSeconds);
     return;
   }
+  FrameTimings timings;
+  timings.events = lap();
   const int steps = time_.BeginFrame(realDeltaSeconds);
   input_.BeginFrame(time_.unscaledDeltaTime());
   RunFixedSteps(steps);
+  timings.physics = lap();
   StartPending();
   ForEachCallback(kFrameList, Component::kCallsFrame, [](Component& c) { c.OnFrame(); });
   routines_.RunFramePhase();
   ForEachCallback(kLateFrameList, Component::kCallsLateFrame,
                   [](Component& c) { c.OnLateFrame(); });
+  timings.scripts = lap();
   ForEachSystem([&](EngineSystem& s) { s.LateFrame(*this); });
   RunLateWork();
+  timings.late = lap();
   ForEachSystem([&](EngineSystem& s) { s.Render(*this); });
+  timings.render = lap();
   routines_.RunEndOfFramePhase();
+  timings.scripts += lap();
+  timings.total = std::chrono::duration<double, std::milli>(mark - start).count();
+  timings_ = timings;
 }
 
 void Engine::RunLateWork() {

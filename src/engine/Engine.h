@@ -71,6 +71,14 @@ class Engine {
   uint64_t serial() const { return serial_; }
 
   Time& time() { return time_; }
+  // Where the last frame's time went, in milliseconds of the steady clock: events,
+  // physics steps with their contacts, the components' callbacks and routines, the
+  // systems' late work (the UI's pointer dispatch, the framework) with the deferred
+  // destroys and scene swap, and drawing. The frame overlay shows them.
+  struct FrameTimings {
+    double events = 0, physics = 0, scripts = 0, late = 0, render = 0, total = 0;
+  };
+  const FrameTimings& lastFrameTimings() const { return timings_; }
   Input& input() { return input_; }
   Random& random() { return random_; }
   // A stream of its own for decoration (flicker phases, sway offsets): derived from
@@ -233,6 +241,7 @@ class Engine {
 
   std::unique_ptr<Scene> activeScene_;
   std::unique_ptr<Scene> survivors_;  // objects that outlive scene loads
+  FrameTimings timings_;
   std::shared_ptr<SceneLoadOperation> pendingLoad_;
 
   std::vector<Component*> live_;  // every attached component, in creation order

@@ -45,12 +45,17 @@ void EngineLog::Write(LogLevel level, std::string_view message, std::string_view
        static_cast<int>(level) >= gLowestEchoed.load(std::memory_order_relaxed));
 }
 
+void EngineLog::Exception(std::string_view message) {
+  Emit(LogLevel::Error, message, {},
+       static_cast<int>(LogLevel::Error) >= gLowestEchoed.load(std::memory_order_relaxed), true);
+}
+
 void EngineLog::WriteFiltered(LogLevel level, std::string_view message, std::string_view context) {
   Emit(level, message, context, true);
 }
 
 void EngineLog::Emit(LogLevel level, std::string_view message, std::string_view context,
-                     bool echo) {
+                     bool echo, bool exception) {
   if (level == LogLevel::Error) gErrors.fetch_add(1, std::memory_order_relaxed);
   if (level == LogLevel::Warning) gWarnings.fetch_add(1, std::memory_order_relaxed);
   if (level == LogLevel::Info && !gEchoInfo.load(std::memory_order_relaxed)) echo = false;
@@ -69,7 +74,7 @@ void EngineLog::Emit(LogLevel level, std::string_view message, std::string_view 
     snapshot = State().list;
   }
   if (snapshot->empty()) return;
-  LogEntry entry{level, std::string(message), std::string(context)};
+  LogEntry entry{level, std::string(message), std::string(context), exception};
   for (const auto& [token, listener] : *snapshot) listener(entry);
 }
 

@@ -16,6 +16,7 @@ struct LogEntry {
   LogLevel level;
   std::string message;
   std::string context;  // the object the entry is about, by name; empty for none
+  bool exception = false;  // an Error that reports an exception (its text is the trace)
 };
 
 class EngineLog {
@@ -25,6 +26,8 @@ class EngineLog {
   static void Info(std::string_view message) { Write(LogLevel::Info, message); }
   static void Warning(std::string_view message) { Write(LogLevel::Warning, message); }
   static void Error(std::string_view message) { Write(LogLevel::Error, message); }
+  // An Error line that reports an exception; crash reporting collects these.
+  static void Exception(std::string_view message);
   static void Write(LogLevel level, std::string_view message);
   // The same, linked to the object named `context` (shown after the message).
   static void Write(LogLevel level, std::string_view message, std::string_view context);
@@ -47,7 +50,8 @@ class EngineLog {
   static void ResetCounts();
 
  private:
-  static void Emit(LogLevel level, std::string_view message, std::string_view context, bool echo);
+  static void Emit(LogLevel level, std::string_view message, std::string_view context, bool echo,
+                   bool exception = false);
 };
 
 }  // namespace rampline::engine

@@ -30,7 +30,7 @@ bool Input::IsKeyName(std::string_view key) {
   if (key.size() == 1) return (key[0] >= 'a' && key[0] <= 'z') || (key[0] >= '0' && key[0] <= '9');
   for (std::string_view name :
        {"left", "right", "up", "down", "space", "escape", "return", "backspace", "tab",
-        "left shift", "right shift", "f1", "f11", "f12"}) {
+        "left shift", "right shift", "f1", "f2", "f3", "f11", "f12"}) {
     if (key == name) return true;
   }
   return false;
@@ -73,7 +73,7 @@ void Input::InjectKey(std::string_view key, bool down) {
   p.kind = Pending::Key;
   p.key = std::string(key);
   p.down = down;
-  pending_.push_back(std::move(p));
+  Queue(std::move(p));
 }
 
 void Input::InjectMouseButton(int button, bool down) {
@@ -81,21 +81,21 @@ void Input::InjectMouseButton(int button, bool down) {
   p.kind = Pending::Button;
   p.index = button;
   p.down = down;
-  pending_.push_back(std::move(p));
+  Queue(std::move(p));
 }
 
 void Input::InjectPointer(Vec2 position) {
   Pending p;
   p.kind = Pending::Pointer;
   p.position = position;
-  pending_.push_back(std::move(p));
+  Queue(std::move(p));
 }
 
 void Input::InjectScroll(Vec2 delta) {
   Pending p;
   p.kind = Pending::Scroll;
   p.position = delta;
-  pending_.push_back(std::move(p));
+  Queue(std::move(p));
 }
 
 void Input::InjectTouch(int fingerId, TouchPhase phase, Vec2 position) {
@@ -104,10 +104,16 @@ void Input::InjectTouch(int fingerId, TouchPhase phase, Vec2 position) {
   p.index = fingerId;
   p.phase = phase;
   p.position = position;
+  Queue(std::move(p));
+}
+
+void Input::Queue(Pending p) {
+  if (observer_ && !releasing_) observer_(p);
   pending_.push_back(std::move(p));
 }
 
 void Input::ReleaseAll() {
+  releasing_ = true;
   for (auto& [key, down] : keys_) {
     if (down) InjectKey(key, false);
   }
@@ -119,6 +125,7 @@ void Input::ReleaseAll() {
       InjectTouch(t.fingerId, TouchPhase::Canceled, t.position);
     }
   }
+  releasing_ = false;
 }
 
 void Input::BeginFrame(float unscaledDelta) {

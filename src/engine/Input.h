@@ -2,6 +2,7 @@
 // The input model game code reads: touches with phases, keys, mouse buttons,
 // pointer position, scroll, and the named axes. Window backends, input scripts
 // and tests inject events; they take effect at the start of the next frame.
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -65,7 +66,8 @@ class Input {
   // Engine side: apply the events injected since the last frame.
   void BeginFrame(float unscaledDelta);
 
- private:
+  // One injected event, as a session recorder sees it: `key` for keys, `index` the
+  // button or finger, `position` the pointer, touch or scroll delta.
   struct Pending {
     enum Kind { Key, Button, Pointer, Scroll, TouchEvent } kind = Key;
     std::string key;
@@ -74,6 +76,12 @@ class Input {
     Vec2 position{0.f, 0.f};
     TouchPhase phase = TouchPhase::Began;
   };
+  // Called for every event injected from outside; the releases that focus loss makes
+  // by itself are not, since replaying the pause makes them again.
+  void SetInjectionObserver(std::function<void(const Pending&)> observer) { observer_ = std::move(observer); }
+
+ private:
+  void Queue(Pending p);
   struct AxisState {
     float value = 0.f;
   };
@@ -94,6 +102,8 @@ class Input {
   std::vector<Touch> touches_;
   AxisState vertical_, horizontal_;
   bool mouseAsTouch_ = true;
+  std::function<void(const Pending&)> observer_;
+  bool releasing_ = false;
 };
 
 }  // namespace rampline::engine

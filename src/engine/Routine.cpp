@@ -88,9 +88,9 @@ void RoutineScheduler::Drive(RoutineTask& task) {
         try {
           std::rethrow_exception(top.promise().exception);
         } catch (const std::exception& e) {
-          EngineLog::Error(std::string("routine ended by an exception: ") + e.what());
+          EngineLog::Exception(std::string("routine ended by an exception: ") + e.what());
         } catch (...) {
-          EngineLog::Error("routine ended by an unknown exception");
+          EngineLog::Exception("routine ended by an unknown exception");
         }
         // The whole chain ends with it.
         task.stopped = true;

@@ -25,6 +25,11 @@ struct AdImpressionData {
   nlohmann::ordered_json AllData() const;
 };
 
+// How a banner is asked for: the adaptive ("smart") size, as wide as the screen and as
+// high as the network picks for it, and where it sits.
+enum class BannerSize { Smart };
+enum class BannerPosition { Bottom };
+
 class AdMediationSdk {
  public:
   virtual ~AdMediationSdk() = default;
@@ -51,7 +56,7 @@ class AdMediationSdk {
   virtual std::string PlacementRewardName(const std::string& placement) = 0;
 
   // Banners along the bottom of the safe area.
-  virtual void LoadBanner() = 0;
+  virtual void LoadBanner(BannerSize size, BannerPosition position) = 0;
   virtual void DisplayBanner() = 0;
   virtual void HideBanner() = 0;
   virtual void DestroyBanner() = 0;

@@ -51,7 +51,7 @@ class Plugin final : public NativeObject, public std::enable_shared_from_this<Pl
     if (method == "isRewardedVideoLoaded") return n.IsRewardedVideoAvailable();
     if (method == "isRewardedVideoShown") return n.onScreen() && n.onScreenFormat() == AdFormat::Rewarded;
     if (method == "showRewardedVideo") return n.ShowRewardedVideo(videoId_), NativeValue{};
-    if (method == "loadBanner") return n.LoadBanner(), NativeValue{};
+    if (method == "loadBanner") return n.LoadBanner(BannerSize::Smart, BannerPosition::Bottom), NativeValue{};
     if (method == "isBannerLoaded") return n.bannerLoaded();
     if (method == "showBanner") {
       const bool wasVisible = n.bannerVisible();

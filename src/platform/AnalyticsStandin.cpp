@@ -1,7 +1,9 @@
 #include "platform/AnalyticsStandin.h"
 
 #include <chrono>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <variant>
 #include <nlohmann/json.hpp>
@@ -14,6 +16,17 @@ namespace rampline::platform {
 namespace {
 
 constexpr const char* kRecord = "analytics";
+
+// The last events and the collection switch, for the QA panel.
+struct Recent {
+  std::mutex mutex;
+  std::deque<nlohmann::json> events;
+  std::optional<bool> collection;
+};
+Recent& RecentState() {
+  static Recent recent;
+  return recent;
+}
 
 // Each value keeps its type in the record: text as a string, whole numbers and doubles as
 // JSON numbers (doubles in the shortest form that reads back to the same value).
@@ -54,10 +67,21 @@ class Statics final : public NativeObject {
         }
       }
       StandinSettings::Record(kRecord, record);
+      {
+        Recent& recent = RecentState();
+        std::lock_guard lock(recent.mutex);
+        recent.events.push_back(std::move(record));
+        while (recent.events.size() > AnalyticsStandin::kRecentEvents) recent.events.pop_front();
+      }
       return {};
     }
     if (method == "setConsent" && !args.empty()) {
       collection_ = AsBool(args[0]);
+      {
+        Recent& recent = RecentState();
+        std::lock_guard lock(recent.mutex);
+        recent.collection = collection_;
+      }
       StandinSettings::Record(kRecord, {{"time", NowSeconds()}, {"collection", *collection_}});
       return {};
     }
@@ -90,6 +114,18 @@ void AnalyticsStandin::Install() {
   if (!NativeClasses::Exists(kClassName)) {
     NativeClasses::Register(kClassName, std::make_shared<Statics>());
   }
+}
+
+std::vector<nlohmann::json> AnalyticsStandin::RecentEvents() {
+  Recent& recent = RecentState();
+  std::lock_guard lock(recent.mutex);
+  return {recent.events.begin(), recent.events.end()};
+}
+
+std::optional<bool> AnalyticsStandin::Collection() {
+  Recent& recent = RecentState();
+  std::lock_guard lock(recent.mutex);
+  return recent.collection;
 }
 
 }  // namespace rampline::platform

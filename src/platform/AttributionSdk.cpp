@@ -1,5 +1,7 @@
 #include "platform/AttributionSdk.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -7,6 +9,8 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
+#include "engine/EngineLog.h"
+#include "platform/FileBeneath.h"
 #include "platform/StandinSettings.h"
 #include "platform/StandinTimer.h"
 
@@ -97,11 +101,20 @@ std::string AttributionSdk::GetAppsFlyerId() {
   const std::filesystem::path dataDir = StandinSettings::Options().dataDir;
   if (!id.empty() && madeFor == dataDir) return id;
   madeFor = dataDir;
-  const std::filesystem::path file = dataDir / "standins" / "attribution-id";
+  // Kept beside the stand-ins' records, read and written without following links.
+  const std::filesystem::path file = std::filesystem::path("standins") / "attribution-id";
   if (!dataDir.empty()) {
-    std::ifstream in(file);
-    std::string stored;
-    if (in >> stored && stored.size() >= 8) return id = stored;
+    OpenedBeneath opened = OpenBeneath(dataDir, file, BeneathMode::Read);
+    if (opened.fd >= 0) {
+      char text[128] = {};
+      const ssize_t got = ::read(opened.fd, text, sizeof text - 1);
+      ::close(opened.fd);
+      std::string stored(text, got > 0 ? static_cast<std::size_t>(got) : 0);
+      stored.erase(stored.find_last_not_of(" \r\n\t") + 1);
+      if (stored.size() >= 8 && stored.find_first_of(" \r\n\t") == std::string::npos) {
+        return id = stored;
+      }
+    }
   }
   // Time and randomness: "1700000000000-1234567890123456789", as the real id looks.
   std::random_device device;
@@ -111,9 +124,17 @@ std::string AttributionSdk::GetAppsFlyerId() {
                           .count();
   id = std::to_string(millis) + "-" + std::to_string(random() % 10000000000000000000ULL);
   if (!dataDir.empty()) {
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    std::ofstream(file, std::ios::trunc) << id << '\n';
+    OpenedBeneath opened = OpenBeneath(dataDir, file, BeneathMode::Replace);
+    if (opened.fd >= 0) {
+      const std::string line = id + "\n";
+      if (::write(opened.fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
+        engine::EngineLog::Warning("attribution stand-in: its id cannot be stored");
+      }
+      ::close(opened.fd);
+    } else if (opened.refusedLink) {
+      engine::EngineLog::Warning("attribution stand-in: id not stored, a link leads out of the "
+                                 "data folder at " + opened.error);
+    }
   }
   return id;
 }

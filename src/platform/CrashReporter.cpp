@@ -50,6 +50,11 @@ void CrashReporter::LogMessage(const std::string& message) {
   while (recent_.size() > kRecentMessages) recent_.pop_front();
 }
 
+std::vector<std::string> CrashReporter::RecentMessages() const {
+  std::lock_guard lock(mutex_);
+  return {recent_.begin(), recent_.end()};
+}
+
 std::filesystem::path CrashReporter::LogException(const std::string& exception) {
   std::lock_guard lock(mutex_);
   return WriteReport("exception", exception);

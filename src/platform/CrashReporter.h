@@ -29,6 +29,8 @@ class CrashReporter {
   void SetCustomKey(const std::string& key, const std::string& valueText);
   void SetUserId(const std::string& id);
   void LogMessage(const std::string& message);
+  // The messages a report would carry now, oldest first.
+  std::vector<std::string> RecentMessages() const;
   // Writes a report; answers its path, or empty when none was written.
   std::filesystem::path LogException(const std::string& exception);
   // Writes a crash report, then aborts.

@@ -1,6 +1,10 @@
 #include "platform/StandinSettings.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -9,9 +13,16 @@
 
 #include "engine/EngineLog.h"
 #include "engine/JsonNesting.h"
+#include "platform/FileBeneath.h"
 
 namespace rampline::platform {
 namespace {
+
+// One record file kept open for the run, written through its own buffer.
+struct OpenRecord {
+  std::FILE* file = nullptr;
+  bool dirty = false;
+};
 
 struct State {
   std::mutex mutex;
@@ -19,6 +30,47 @@ struct State {
   nlohmann::json settings = nlohmann::json::object();
   std::set<std::string, std::less<>> failedRecords;
   std::set<std::string, std::less<>> wrongTypes;  // keys already reported
+  std::map<std::string, OpenRecord, std::less<>> records;
+  ~State() { CloseRecords(); }
+
+  void FlushRecords() {
+    for (auto& [name, record] : records) {
+      if (record.dirty && std::fflush(record.file) != 0) Failed(name, "cannot be written");
+      record.dirty = false;
+    }
+  }
+  void CloseRecords() {
+    FlushRecords();
+    for (auto& [name, record] : records) std::fclose(record.file);
+    records.clear();
+  }
+  // One warning per stand-in; the caller goes on.
+  void Failed(std::string_view name, const std::string& why) {
+    if (failedRecords.insert(std::string(name)).second) {
+      engine::EngineLog::Warning("stand-in record '" + RelativeRecordPath(name).string() + "' " +
+                                 why);
+    }
+  }
+  static std::filesystem::path RelativeRecordPath(std::string_view name) {
+    return std::filesystem::path("standins") / (std::string(name) + ".jsonl");
+  }
+  std::FILE* Open(std::string_view name) {
+    auto it = records.find(name);
+    if (it != records.end()) return it->second.file;
+    if (failedRecords.contains(name)) return nullptr;
+    const std::filesystem::path relative = RelativeRecordPath(name);
+    OpenedBeneath opened = OpenBeneath(options.dataDir, relative, BeneathMode::Append);
+    std::FILE* file = opened.fd >= 0 ? ::fdopen(opened.fd, "a") : nullptr;
+    if (!file) {
+      if (opened.fd >= 0) ::close(opened.fd);
+      Failed(name, opened.refusedLink
+                       ? "refused: a link leads out of the data folder at " + opened.error
+                       : "cannot be opened (" + opened.error + ")");
+      return nullptr;
+    }
+    records.emplace(std::string(name), OpenRecord{file, false});
+    return file;
+  }
 };
 State& TheState() {
   static State state;
@@ -54,6 +106,7 @@ void StandinSettings::Load(const StandinOptions& options) {
 
 void StandinSettings::Set(const StandinOptions& options, nlohmann::json settings) {
   std::lock_guard lock(TheState().mutex);
+  TheState().CloseRecords();
   TheState().options = options;
   TheState().settings = settings.is_object() ? std::move(settings) : nlohmann::json::object();
   TheState().failedRecords.clear();
@@ -76,19 +129,28 @@ std::filesystem::path StandinSettings::RecordFile(std::string_view name) {
 }
 
 void StandinSettings::Record(std::string_view name, const nlohmann::json& record) {
-  const std::filesystem::path file = RecordFile(name);
-  if (file.empty()) return;
-  std::error_code error;
-  std::filesystem::create_directories(file.parent_path(), error);
-  std::ofstream out(file, std::ios::app | std::ios::binary);
-  out << record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-  out.flush();
-  if (!out) {
-    std::lock_guard lock(TheState().mutex);
-    if (TheState().failedRecords.insert(std::string(name)).second) {
-      engine::EngineLog::Warning("stand-in record '" + file.string() + "' cannot be written");
-    }
+  std::string line = record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  line += '\n';
+  State& state = TheState();
+  std::lock_guard lock(state.mutex);
+  if (state.options.dataDir.empty()) return;
+  std::FILE* file = state.Open(name);
+  if (!file) return;
+  if (std::fwrite(line.data(), 1, line.size(), file) != line.size()) {
+    state.Failed(name, "cannot be written");
+    return;
   }
+  state.records.find(name)->second.dirty = true;
+}
+
+void StandinSettings::FlushRecords() {
+  std::lock_guard lock(TheState().mutex);
+  TheState().FlushRecords();
+}
+
+void StandinSettings::CloseRecords() {
+  std::lock_guard lock(TheState().mutex);
+  TheState().CloseRecords();
 }
 
 void ReportWrongSettingType(std::string_view key, std::string_view expected) {

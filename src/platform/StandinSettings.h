@@ -12,8 +12,8 @@
 namespace rampline::platform {
 
 struct StandinOptions {
-  std::filesystem::path dataDir;  // empty: nothing is recorded, settings are defaults
-  bool headless = false;          // no window: popups answer by themselves as set
+  std::filesystem::path dataDir;           // empty: nothing is recorded, settings are defaults
+  bool headless = false;                   // no window: popups answer by themselves as set
   std::filesystem::path remoteConfigFile;  // --remote-config; read at every fetch
 };
 
@@ -32,9 +32,15 @@ class StandinSettings {
   // when absent or not an object.
   static nlohmann::json Section(std::string_view name);
 
-  // Appends `record` as one line to "standins/<name>.jsonl"; write failures are one
-  // warning per stand-in and never stop the caller.
+  // Appends `record` as one line to "standins/<name>.jsonl". The file stays open for
+  // the run and is written through a buffer: the frame's end, a pause and the exit
+  // flush it (FlushRecords), so a reader sees every line of the frames before. The
+  // file is opened without following links beneath the data folder: a linked
+  // "standins" folder or record is refused. Failures are one warning per stand-in
+  // and never stop the caller.
   static void Record(std::string_view name, const nlohmann::json& record);
+  static void FlushRecords();
+  static void CloseRecords();
   static std::filesystem::path RecordFile(std::string_view name);
 };
 

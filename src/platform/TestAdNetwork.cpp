@@ -356,8 +356,11 @@ void TestAdNetwork::PressBannerClick() {
   if (bannerVisible_) Post(0, "BannerClicked", [this] { BannerClicked.Raise(); });
 }
 
-void TestAdNetwork::LoadBanner() {
-  Call("LoadBanner");
+void TestAdNetwork::LoadBanner(BannerSize size, BannerPosition position) {
+  // Only the adaptive size at the bottom exists; the view lays the banner out so.
+  Call("LoadBanner", {{"size", size == BannerSize::Smart ? "smart" : "?"},
+                      {"position", position == BannerPosition::Bottom ? "bottom" : "?"}});
+  lastBannerRequest_ = std::make_pair(size, position);
   if (bannerLoading_) return;
   bannerLoading_ = true;
   ++loads_[Index(AdFormat::Banner)];

@@ -12,8 +12,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -68,7 +70,9 @@ class TestAdNetwork final : public AdMediationSdk, public engine::EngineSystem {
   bool IsRewardedVideoPlacementCapped(const std::string& placement) override;
   void ShowRewardedVideo(const std::string& placement) override;
   std::string PlacementRewardName(const std::string& placement) override;
-  void LoadBanner() override;
+  void LoadBanner(BannerSize size, BannerPosition position) override;
+  // The size and position of the last banner load asked for; none before the first.
+  std::optional<std::pair<BannerSize, BannerPosition>> lastBannerRequest() const { return lastBannerRequest_; }
   void DisplayBanner() override;
   void HideBanner() override;
   void DestroyBanner() override;
@@ -173,6 +177,7 @@ class TestAdNetwork final : public AdMediationSdk, public engine::EngineSystem {
 
   // Banner state (see the banner calls).
   bool bannerLoaded_ = false;
+  std::optional<std::pair<BannerSize, BannerPosition>> lastBannerRequest_;
   bool bannerLoading_ = false;
   bool bannerVisible_ = false;
   double bannerShownAt_ = 0.0;

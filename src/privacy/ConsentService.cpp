@@ -106,11 +106,12 @@ const ConsentService::ViewInfo* ConsentService::ResolveView(const std::string& t
 }
 
 void ConsentService::OnDeinitialize() {
+  // The status controller stays until the service itself goes: a stopped service still
+  // answers the stored statuses.
   if (consentStatusController) consentStatusController->ConsentStatusChanged.Unsubscribe(controllerToken_);
   consentViewsInfo.clear();
   supportedConsentTypes = ConsentType::None;
   consentConfigurationView.reset();
-  consentStatusController.reset();
   alive_.reset();
 }
 
@@ -291,10 +292,13 @@ void ConsentService::ApplyConsentStates(const std::vector<ConsentState>& states,
     const int index = IndexOf(state.consentType);
     if (index < 0) continue;  // a view answered a mask or None: nothing to store
     if (snapshot[index] == state.consentStatus) continue;
+    consentStatusController->SetConsentStatus(state.consentType, state.consentStatus);
+    // A status the storage refuses (the advertising identifier follows the device) did not
+    // change: no line and no event claim it did.
+    if (consentStatusController->GetConsentStatus(state.consentType) != state.consentStatus) continue;
     Log::InfoFormat("{0} {1} consent type '{2}' status changed from '{3}' to '{4}'.", kService,
                     "ApplyConsentStatusChange", ToString(state.consentType),
                     ToString(snapshot[index]), ToString(state.consentStatus));
-    consentStatusController->SetConsentStatus(state.consentType, state.consentStatus);
     ConsentStatusChanged(state.consentType, state.consentStatus);
     changed = true;
   }

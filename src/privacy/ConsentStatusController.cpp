@@ -11,6 +11,10 @@ namespace Talvane::Consent {
 namespace {
 
 std::shared_ptr<IConsentStatusData> CreateStorage(const std::string& typeName) {
+  if (typeName == ConsentStatusController::kDataServiceStorage) {
+    Log::ErrorFormat("{0}", ConsentStatusController::kNoDataService);
+    return nullptr;
+  }
   const TypeInfo* type = ReflectionUtility::GetTypeIncludingFormerNames(typeName);
   if (!type) return nullptr;
   try {

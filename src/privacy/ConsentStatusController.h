@@ -12,6 +12,13 @@ namespace Talvane::Consent {
 
 class ConsentStatusController {
  public:
+  // The storage class that keeps statuses in the framework's data service. This build has
+  // no data service, so naming it is reported with this error and nothing is stored.
+  static constexpr const char* kDataServiceStorage = "Talvane.Consent.DataServiceConsentStatusData";
+  static constexpr const char* kNoDataService =
+      "DataServiceConsentStatusData requires Data module that is not installed. Either install "
+      "Data module or change '$consentStatusDataTypeName' in '$ConsentConfigNode'.";
+
   explicit ConsentStatusController(const std::string& consentStatusDataTypeName);
   ~ConsentStatusController();
   ConsentStatusController(const ConsentStatusController&) = delete;

@@ -5,7 +5,6 @@
 #include "privacy/AdvertisingIdentifierConsentView.h"
 #include "privacy/ApplicationMetadataService.h"
 #include "privacy/ConsentService.h"
-#include "privacy/DataServiceConsentStatusData.h"
 #include "privacy/PlatformAdvertisingIdentifierStatusData.h"
 #include "privacy/PreferencesConsentStatusData.h"
 #include "privacy/PrivacyPolicyView.h"
@@ -18,7 +17,6 @@ void RegisterPrivacyTypes() {
   ReflectionUtility::Register<AdvertisingIdentifierConsentView, IConsentView>();
   ReflectionUtility::Register<IConsentStatusData>();
   ReflectionUtility::Register<PreferencesConsentStatusData, IConsentStatusData>();
-  ReflectionUtility::Register<DataServiceConsentStatusData, IConsentStatusData>();
   ReflectionUtility::Register<IAdvertisingIdentifierStatusData>();
   ReflectionUtility::Register<PlatformAdvertisingIdentifierStatusData,
                               IAdvertisingIdentifierStatusData>();

@@ -45,6 +45,8 @@ Talvane::Network::HttpClient& MainThreadClient() {
   return client;
 }
 
+constexpr std::size_t kMaxUploadAnswerBytes = 64u << 10;
+
 std::string Serialize(const nlohmann::ordered_json& record) {
   return record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
@@ -298,6 +300,9 @@ engine::Routine AdImpressionTracker::SendingImpressionData() {
     request.headers.emplace_back("Content-Type", "application/json");
     // A redirect is not the server taking the record; it is retried like a 5xx.
     request.followRedirects = false;
+    // The answer is a status line of JSON; anything far larger is a transport failure (the
+    // record stays), never tens of megabytes held in memory.
+    request.maxResponseBytes = kMaxUploadAnswerBytes;
 
     // The answer outlives this routine if the component goes first.
     auto answer = std::make_shared<std::optional<HttpResponse>>();

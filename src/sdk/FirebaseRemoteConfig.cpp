@@ -1,9 +1,12 @@
 #include "sdk/FirebaseRemoteConfig.h"
 
+#include "sdk/ParameterOverrides.h"
+
 #include <nlohmann/json.hpp>
 
 #include "engine/EngineLog.h"
 #include "platform/NativeBridge.h"
+#include "sdk/ParameterReads.h"
 #include "sdk/Tovik.h"
 #include "sdk/TovikNative.h"
 #include "engine/JsonNesting.h"
@@ -18,6 +21,7 @@ engine::Event<> FirebaseRemoteConfig::FirebaseRemoteConfigInitializedFailEvent;
 
 FirebaseRemoteConfig* FirebaseRemoteConfig::instance = nullptr;
 std::shared_ptr<platform::NativeObject> FirebaseRemoteConfig::remoteConfigJava;
+bool FirebaseRemoteConfig::bridgeMissing = false;
 bool FirebaseRemoteConfig::firebaseConfigInitialized = false;
 bool FirebaseRemoteConfig::firebaseConfigReady = false;
 bool FirebaseRemoteConfig::firebaseConfigFetched = false;
@@ -28,22 +32,28 @@ constexpr const char* kLog = "FirebaseRemoteConfig :: ";
 
 bool FirebaseRemoteConfig::IsServicesOnlyDevice() { return TovikNative::IsServicesOnlyDevice(); }
 
-bool FirebaseRemoteConfig::UsesBridge() { return !IsServicesOnlyDevice(); }
+bool FirebaseRemoteConfig::UsesBridge() { return !IsServicesOnlyDevice() && !bridgeMissing; }
 
 FirebaseRemoteConfig* FirebaseRemoteConfig::Instance() { return instance; }
 
 void FirebaseRemoteConfig::ResetForNewEngine() {
   instance = nullptr;
+  ParameterReads::AnswersChanged();
   remoteConfigJava.reset();
+  bridgeMissing = false;
   firebaseConfigInitialized = false;
   firebaseConfigReady = false;
   firebaseConfigFetched = false;
 }
 
-void FirebaseRemoteConfig::OnCreate() { instance = this; }
+void FirebaseRemoteConfig::OnCreate() {
+  instance = this;
+  ParameterReads::AnswersChanged();
+}
 
 void FirebaseRemoteConfig::OnDestroy() {
   if (instance == this) instance = nullptr;
+  ParameterReads::AnswersChanged();
 }
 
 void FirebaseRemoteConfig::Initialize() {
@@ -59,7 +69,12 @@ void FirebaseRemoteConfig::InitializeBridge(int minimumFetchIntervalSeconds) {
     remoteConfigJava = platform::AsObject(platform::NativeClasses::CallStatic(kBridgeClass, "getInstance"));
   }
   if (!remoteConfigJava) {
+    // No bridge will ever answer a fetch: this run has no remote values, and whoever waits
+    // for the first fetch (the ad start) is told it failed rather than waiting for good.
     engine::EngineLog::Warning(std::string(kLog) + "no native remote configuration");
+    bridgeMissing = true;
+    firebaseConfigFetched = true;
+    FirebaseRemoteConfigFetchedFailEvent();
     return;
   }
   remoteConfigJava->Call("initialize", {static_cast<std::int64_t>(minimumFetchIntervalSeconds)});
@@ -71,18 +86,22 @@ void FirebaseRemoteConfig::FetchFirebaseRemoteConfig() {
 }
 
 std::string FirebaseRemoteConfig::GetValueForKey(std::string_view key) {
+  // A tester's override for this run (the QA panel) stands in for the fetched value.
+  if (auto overridden = ParameterOverrides::Find(key)) return std::string(*overridden);
   if (!instance) return {};
   auto it = instance->remoteConfigs_.find(key);
   return it == instance->remoteConfigs_.end() ? std::string() : it->second;
 }
 
 std::string_view FirebaseRemoteConfig::ValueView(std::string_view key) {
+  if (auto overridden = ParameterOverrides::Find(key)) return *overridden;
   if (!instance) return {};
   auto it = instance->remoteConfigs_.find(key);
   return it == instance->remoteConfigs_.end() ? std::string_view() : std::string_view(it->second);
 }
 
 bool FirebaseRemoteConfig::HasKey(std::string_view key) {
+  if (ParameterOverrides::Find(key)) return true;
   return instance && instance->remoteConfigs_.find(key) != instance->remoteConfigs_.end();
 }
 
@@ -139,6 +158,7 @@ bool FirebaseRemoteConfig::CopyEntries() {
     values[entry->GetStringField("key")] = entry->GetStringField("value");
   }
   remoteConfigs_ = std::move(values);
+    ParameterReads::AnswersChanged();
   return true;
 }
 
@@ -160,6 +180,7 @@ void FirebaseRemoteConfig::ConfigJsonReceiver(const std::string& json) {
       values[it.key()] = it->is_string() ? it->get<std::string>() : it->dump();
     }
     remoteConfigs_ = std::move(values);
+    ParameterReads::AnswersChanged();
   }
   Fetched(FirebaseRemoteConfigFetchedSuccessfulEvent);
 }

@@ -86,6 +86,7 @@ class FirebaseRemoteConfig : public engine::Component, public platform::NativeMe
 
   static FirebaseRemoteConfig* instance;
   static std::shared_ptr<platform::NativeObject> remoteConfigJava;
+  static bool bridgeMissing;  // getInstance answered nothing: no bridge this run
   static bool firebaseConfigInitialized;
   static bool firebaseConfigReady;
   static bool firebaseConfigFetched;

@@ -30,8 +30,8 @@ void IronSourceProvider::ShowBanner() {
 void IronSourceProvider::LoadBanner() {
   isBannerCaching = true;
   isBannerCached = false;
-  // The network places an adaptive-size banner at the bottom of the safe area.
-  Sdk().LoadBanner();
+  // An adaptive-size banner at the bottom of the screen (the network keeps it in the safe area).
+  Sdk().LoadBanner(platform::BannerSize::Smart, platform::BannerPosition::Bottom);
 }
 
 void IronSourceProvider::HideBanner() {

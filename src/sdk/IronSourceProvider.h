@@ -100,6 +100,11 @@ class IronSourceProvider : public engine::Component, public IAdsProvider {
   // Rewarded.
   bool isVideoShowed = false;
   bool wasRewarded = false;
+  // The reward of the video on screen, and of the one closed last (whose reward may still
+  // come within the grace period): each video's reward is its own, so a second video
+  // started inside the first one's grace cannot clear it.
+  std::shared_ptr<bool> showingReward_;
+  std::shared_ptr<bool> closedReward_;
   std::string lastRewardedPlacement;
   // Banner.
   bool isBannerCaching = false;

@@ -34,6 +34,7 @@ void IronSourceProvider::ShowVideo(const std::string& placement) {
     isVideoShowed = true;
     GetVideoRequestEvent.Raise();
     wasRewarded = false;
+    showingReward_ = std::make_shared<bool>(false);
     AddToCounter(kShowedVideoKey, 1);
     Sdk().ShowRewardedVideo(placement);
     engine::EngineLog::Info("IronSourceProvider :: showRewardedVideo OK");
@@ -52,14 +53,19 @@ void IronSourceProvider::OnRewardedRewarded(const std::string& placement) {
   engine::EngineLog::Info("IronSourceProvider :: RewardedVideoAdRewardedEvent :: " +
                           Sdk().PlacementRewardName(placement));
   wasRewarded = true;
+  // A reward after the close belongs to the video closed last.
+  const std::shared_ptr<bool>& reward = isVideoShowed ? showingReward_ : closedReward_;
+  if (reward) *reward = true;
 }
 
 void IronSourceProvider::OnRewardedClosed() {
   engine::EngineLog::Info("IronSourceProvider :: RewardedVideoAdClosedEvent");
   isVideoShowed = false;
+  closedReward_ = showingReward_ ? showingReward_ : std::make_shared<bool>(wasRewarded);
+  showingReward_.reset();
   // The reward may come after the close: it still counts within the grace period.
-  StartRoutine(AfterRealSeconds(kRewardGraceSeconds, [this] {
-    if (wasRewarded) {
+  StartRoutine(AfterRealSeconds(kRewardGraceSeconds, [this, reward = closedReward_] {
+    if (*reward) {
       VideoSuccessEvent.Raise();
     } else {
       AddToCounter(kCanceledVideoKey, 1);

@@ -1,6 +1,7 @@
 #include "sdk/ParameterReads.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 namespace rampline::sdk {
@@ -8,7 +9,9 @@ namespace {
 
 struct Hash {
   using is_transparent = void;
-  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  std::size_t operator()(std::string_view text) const {
+    return std::hash<std::string_view>{}(text);
+  }
 };
 struct Answer {
   std::string value;
@@ -17,7 +20,9 @@ struct Answer {
 struct State {
   std::mutex mutex;
   std::unordered_map<std::string, Answer, Hash, std::equal_to<>> reads;
+  std::size_t recordings = 0;
 };
+std::atomic<std::uint64_t> gGeneration{1};
 State& TheState() {
   static State state;
   return state;
@@ -28,6 +33,7 @@ State& TheState() {
 void ParameterReads::Note(std::string_view key, std::string_view value, std::string_view origin) {
   State& state = TheState();
   std::lock_guard lock(state.mutex);
+  ++state.recordings;
   auto it = state.reads.find(key);
   if (it == state.reads.end()) {
     state.reads.emplace(std::string(key), Answer{std::string(value), std::string(origin)});
@@ -48,8 +54,21 @@ std::vector<ParameterRead> ParameterReads::All() {
 }
 
 void ParameterReads::Clear() {
+  {
+    std::lock_guard lock(TheState().mutex);
+    TheState().reads.clear();
+    TheState().recordings = 0;
+  }
+  AnswersChanged();
+}
+
+std::uint64_t ParameterReads::Generation() { return gGeneration.load(std::memory_order_acquire); }
+
+void ParameterReads::AnswersChanged() { gGeneration.fetch_add(1, std::memory_order_acq_rel); }
+
+std::size_t ParameterReads::Recordings() {
   std::lock_guard lock(TheState().mutex);
-  TheState().reads.clear();
+  return TheState().recordings;
 }
 
 }  // namespace rampline::sdk

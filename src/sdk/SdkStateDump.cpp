@@ -6,6 +6,7 @@
 #include "platform/StandinSettings.h"
 #include "privacy/IConsentService.h"
 #include "sdk/FirebaseRemoteConfig.h"
+#include "sdk/ParameterOverrides.h"
 #include "sdk/ParameterReads.h"
 #include "sdk/Tovik.h"
 
@@ -68,7 +69,14 @@ nlohmann::json DumpRemoteConfigState() {
       keys.push_back({{"key", key}, {"value", value}, {"origin", "remote"}, {"read", false}});
     }
   }
-  return {{"state", state}, {"source", source}, {"keys", keys}};
+  nlohmann::json out = {{"state", state}, {"source", source}, {"keys", keys}};
+  // What a tester overrode for this run from the QA panel (reads of them say "override").
+  if (!ParameterOverrides::All().empty()) {
+    nlohmann::json overrides = nlohmann::json::object();
+    for (const auto& [key, value] : ParameterOverrides::All()) overrides[key] = value;
+    out["overrides"] = std::move(overrides);
+  }
+  return out;
 }
 
 }  // namespace rampline::sdk

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstdint>
 #include <filesystem>
+#include <string_view>
+#include <unordered_map>
 
 #include "engine/Engine.h"
 #include "engine/EngineLog.h"
@@ -15,10 +18,13 @@
 #include "sdk/ConversionValueReporter.h"
 #include "sdk/FirebaseBinding.h"
 #include "sdk/FirebaseCrashlyticsService.h"
+#include "sdk/FirebaseMessagingService.h"
+#include "sdk/NumberText.h"
 #include "sdk/FirebaseManager.h"
 #include "sdk/DeviceRegionMechanism.h"
 #include "sdk/FirebaseRemoteConfig.h"
 #include "sdk/ParameterReads.h"
+#include "sdk/ParameterOverrides.h"
 #include "sdk/TesterGUI.h"
 #include "sdk/WhitelistMechanism.h"
 
@@ -58,15 +64,13 @@ std::string Upper(std::string text) {
   return text;
 }
 
-// A float of the local configuration; `fallback` when absent or unparsable.
+// A float of the local configuration, read as every remote and local number is (finite
+// decimal text only: no "inf", no hexadecimal); `fallback` when absent or unparsable.
+// `present` says whether the key is in the list at all, an empty value included.
 float LocalFloat(std::string_view key, float fallback, bool* present = nullptr) {
   const std::string text = Tovik::GetLocalParameter(key);
-  if (present) *present = !text.empty();
-  if (text.empty()) return fallback;
-  char* end = nullptr;
-  const float value = std::strtof(text.c_str(), &end);
-  if (end == text.c_str() || *end != '\0') return fallback;
-  return value;
+  if (present) *present = Tovik::HasLocalParameter(key);
+  return TryParseFloat(text).value_or(fallback);
 }
 
 ConsentStatus StatusOf(ConsentType type) {
@@ -105,6 +109,7 @@ void Tovik::StartTovik() {
   engine::SceneObject* object = engine->CreateObject(kObjectName);
   engine->DontDestroyOnLoad(object);
   instance = object->AddComponent<Tovik>();
+  ParameterReads::AnswersChanged();
   instance->StartUp();
 }
 
@@ -117,8 +122,10 @@ Tovik* Tovik::Instance() {
 void Tovik::ResetForNewEngine() {
   instance = nullptr;
   wasDestroyed = false;
+  ParameterReads::AnswersChanged();
   initializationComplete = false;
   FirebaseRemoteConfig::ResetForNewEngine();
+  ParameterOverrides::ClearAll();
   platform::SocialSdk::Reset();
 }
 
@@ -128,6 +135,7 @@ void Tovik::StartUp() {
   const std::filesystem::path list =
       engine().assets().root() / LocalConfiguration::kResourcePath;
   configuration = LocalConfiguration::Load(list.string());
+  ParameterReads::AnswersChanged();
   // 4. The conversion-value reporter.
   conversionValueReporter = ConversionValueReporter::Create(GetLocalParameter("TOVIK_MidCore"));
   // 5. The interstitial and rewarded mechanisms.
@@ -356,6 +364,7 @@ void Tovik::OnApplicationPause(bool paused) {
 void Tovik::OnDestroy() {
   wasDestroyed = true;
   if (instance == this) instance = nullptr;
+  ParameterReads::AnswersChanged();
   if (!subscriptions_) return;
   Unsubscribe();
   Talvane::Core::InitializationSucceeded.Unsubscribe(subscriptions_->coreInitialized);
@@ -382,20 +391,66 @@ std::string_view LocalView(const Tovik* tovik, std::string_view key) {
 }
 }  // namespace
 
+namespace {
+// GetParameter's answers as last looked up, per thread, valid for one generation of
+// ParameterReads: a key read again costs one hash look-up and writes nothing down.
+struct ParameterCache {
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+  std::uint64_t generation = 0;
+  std::unordered_map<std::string, std::string, Hash, std::equal_to<>> answers;
+
+  // The map for the current generation, emptied when the answers may have changed.
+  auto& Current() {
+    const std::uint64_t now = ParameterReads::Generation();
+    if (generation != now) {
+      answers.clear();
+      generation = now;
+    }
+    return answers;
+  }
+};
+thread_local ParameterCache tParameterCache;
+
+// A key read another way is written down with that origin; its next GetParameter is
+// then recorded again, so the record says what GetParameter answered.
+void ForgetCachedParameter(std::string_view key) {
+  auto& answers = tParameterCache.Current();
+  if (auto it = answers.find(key); it != answers.end()) answers.erase(it);
+}
+}  // namespace
+
 std::string Tovik::GetLocalParameter(std::string_view key) {
   if (wasDestroyed || !instance) return {};
   const std::string_view value = LocalView(instance, key);
+  ForgetCachedParameter(key);
   ParameterReads::Note(key, value, value.empty() ? "default" : "local");
   return std::string(value);
 }
 
+bool Tovik::HasLocalParameter(std::string_view key) {
+  return !wasDestroyed && instance && instance->configuration && instance->configuration->Contains(key);
+}
+
 std::string Tovik::GetRemoteParameter(std::string_view key) {
   const std::string_view value = FirebaseRemoteConfig::ValueView(key);
+  ForgetCachedParameter(key);
   ParameterReads::Note(key, value, value.empty() ? "default" : "remote");
   return std::string(value);
 }
 
 std::string Tovik::GetParameter(std::string_view key) {
+  auto& answers = tParameterCache.Current();
+  if (auto it = answers.find(key); it != answers.end()) return it->second;
+  // A tester's override for this run answers first (the QA panel).
+  if (std::optional<std::string_view> overridden = ParameterOverrides::Find(key)) {
+    ParameterReads::Note(key, *overridden, "override");
+    return answers.emplace(std::string(key), std::string(*overridden)).first->second;
+  }
   std::string_view value = FirebaseRemoteConfig::ValueView(key);
   std::string_view origin = "remote";
   if (value.empty() && instance && !wasDestroyed) {
@@ -404,7 +459,7 @@ std::string Tovik::GetParameter(std::string_view key) {
   }
   if (value.empty()) origin = "default";
   ParameterReads::Note(key, value, origin);
-  return std::string(value);
+  return answers.emplace(std::string(key), std::string(value)).first->second;
 }
 
 std::string Tovik::GetAppId() { return GetLocalParameter("appId"); }
@@ -430,9 +485,7 @@ void Tovik::TrackNoRewardedVideo(const std::string& placement) {
 }
 
 namespace {
-std::shared_ptr<IFirebaseCrashlyticsService> Crashlytics() {
-  return Talvane::Core::GetService<IFirebaseCrashlyticsService>();
-}
+std::shared_ptr<IFirebaseCrashlyticsService> Crashlytics() { return Tovik::FirebaseCrashlytics(); }
 }  // namespace
 
 void Tovik::CrashlyticsSetCustomKey(const std::string& key, const std::string& value) {
@@ -464,6 +517,14 @@ void Tovik::SetCrashlyticsCollectionEnabled(bool enabled) {
 
 std::shared_ptr<Talvane::Consent::IConsentService> Tovik::consentService() {
   return Talvane::Core::GetService<Talvane::Consent::IConsentService>();
+}
+
+std::shared_ptr<IFirebaseCrashlyticsService> Tovik::FirebaseCrashlytics() {
+  return Talvane::Core::GetService<IFirebaseCrashlyticsService>();
+}
+
+std::shared_ptr<IFirebaseMessagingService> Tovik::FirebaseMessaging() {
+  return Talvane::Core::GetService<IFirebaseMessagingService>();
 }
 
 engine::Routine Tovik::ShowConsent() {

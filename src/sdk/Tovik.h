@@ -32,6 +32,8 @@ class IConsentService;
 namespace rampline::sdk {
 
 class IAdsProvider;
+class IFirebaseCrashlyticsService;
+class IFirebaseMessagingService;
 class InterstitialMechanism;
 class RewardedMechanism;
 class BannerMechanism;
@@ -95,6 +97,8 @@ class Tovik : public engine::Component {
   // Configuration lookups: the remote value, the local property list's value, and the
   // remote value unless it is empty, else the local one. Keys compare exactly.
   static std::string GetLocalParameter(std::string_view key);
+  // Whether the local configuration has the key at all, with an empty value too.
+  static bool HasLocalParameter(std::string_view key);
   static std::string GetRemoteParameter(std::string_view key);
   static std::string GetParameter(std::string_view key);
   static std::string GetAppId();
@@ -125,6 +129,9 @@ class Tovik : public engine::Component {
 
   // The framework's consent service, fetched on every access; null without one.
   static std::shared_ptr<Talvane::Consent::IConsentService> consentService();
+  // The crash-report and push-messaging services, fetched on every access; null without them.
+  static std::shared_ptr<IFirebaseCrashlyticsService> FirebaseCrashlytics();
+  static std::shared_ptr<IFirebaseMessagingService> FirebaseMessaging();
 
   // The start-up states reached so far, for automation (--dump-state).
   struct StartUpStates {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -180,6 +182,33 @@ TEST_F(TovikWrapperTest, LastInterstitialTimeKeepsItsEncoding) {
   EXPECT_EQ(prefs().GetString(TovikSaveKeys::LastInterstitialTime), "-8584343812854775808");
   utc->Advance(std::chrono::seconds(90));
   EXPECT_DOUBLE_EQ(wrapper->SecondsSinceLastReset(), 90.0);
+}
+
+// Stored moments centuries away (an edited store, a restored backup) are malformed, not
+// arithmetic that overflows; the years a device clock can read are kept.
+TEST_F(TovikWrapperTest, ImpossibleLastInterstitialTimesAreMalformed) {
+  for (const char* text : {"0", "1", "-1", "4611686018427387903", "-4611686018427387904", "9223372036854775807"}) {
+    EXPECT_FALSE(TovikWrapper::DecodeInterstitialTime(text)) << text;
+  }
+  for (const std::time_t seconds : {std::time_t{0} + 86400, std::time_t{4102444800}}) {  // 1970-01-02, 2100
+    const Clock::time_point moment = Clock::from_time_t(seconds);
+    EXPECT_EQ(TovikWrapper::DecodeInterstitialTime(TovikWrapper::EncodeInterstitialTime(moment)), moment) << seconds;
+  }
+}
+
+// Counters stored at the int maximum stay there: interstitials and the rate-us offer keep
+// coming instead of stopping for good behind a wrapped, negative count.
+TEST_F(TovikWrapperTest, StoredCountersSaturateAtTheirMaximum) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  prefs().SetInt(TovikSaveKeys::InterstitialPlacementCounter, kMax);
+  prefs().SetInt(TovikSaveKeys::RateUsCounter, kMax);
+  prefs().SetInt(TovikSaveKeys::RateUsWasShown, 1);
+  facade->remote = {{"INTERSTITIAL_AD_FREQUENCY_INTERVAL", "3"}};
+  Start();
+  EXPECT_TRUE(wrapper->ShowInterstitial("DefaultInterstitial"));
+  EXPECT_EQ(prefs().GetInt(TovikSaveKeys::InterstitialPlacementCounter), kMax);
+  EXPECT_TRUE(wrapper->ShouldShowRateUs());
+  EXPECT_EQ(prefs().GetInt(TovikSaveKeys::RateUsCounter), 0);
 }
 
 TEST_F(TovikWrapperTest, MalformedLastInterstitialTimeCountsAsNoneLoggedOnceAndIsRewritten) {

@@ -38,6 +38,10 @@ TEST(CommandLine, GoodAndBadOptions) {
       {{"--promo-server", "http://promo.test:8443"}, true, ""},
       {{"--promo-server", "file:///tmp/q"}, false, "http or https"},
       {{"--promo-server"}, false, "needs a value"},
+      {{"--record", "session.txt", "--seed", "4"}, true, ""},
+      {{"--record", "session.txt", "--headless"}, false, "window session"},
+      {{"--record", "session.txt", "--autoplay"}, false, "--autoplay"},
+      {{"--record", ""}, false, "non-empty"},
       {{"--window", "1280x720"}, true, ""},
       {{"--window", "720"}, false, "--window needs WIDTHxHEIGHT"},
       {{"--window", "0x960"}, false, "--window"},
@@ -111,12 +115,63 @@ TEST(InputScriptFile, ErrorsNameTheLine) {
       {"1.0 touch down nan 3", "run.txt:1: touch down needs X Y"},
       {"1.0 key down\n", "run.txt:1: unknown event"},
       {"# start\n1.0 key down hyperspace", "run.txt:2: unknown key 'hyperspace'"},
+      {"1.0 touch down 5 5 0", "run.txt:1: touch down needs X Y"},
+      {"1.0 touch up 5", "run.txt:1: touch up takes nothing"},
+      {"1.0 mouse down", "run.txt:1: mouse down needs left"},
+      {"1.0 mouse up thumb", "run.txt:1: mouse up needs left"},
+      {"1.0 scroll 1", "run.txt:1: scroll needs DX DY"},
+      {"#@ seed -4", "run.txt:1: #@ seed needs"},
+      {"1.0 pause\n  #@ window 540", "run.txt:2: #@ window needs"},
+      {"#@ window 0x960", "run.txt:1: #@ window needs"},
+      {"#@ settings 12zz", "run.txt:1: #@ settings needs"},
+      {"#@ frames", "run.txt:1: a recording line needs"},
   };
   for (const auto& [text, error] : cases) {
     InputScriptParse p = ParseInputScript(text, "run.txt");
     EXPECT_NE(p.error.find(error), std::string::npos) << p.error;
     EXPECT_TRUE(p.events.empty());
   }
+}
+
+// What --record writes: the finer touch, mouse and scroll events, and the "#@" lines that
+// say how the session was made (plain comments to anything that does not read them).
+TEST(InputScriptFile, ReadsARecordedSession) {
+  const char* text =
+      "#@ seed 3\n"
+      "#@ window 540x960\n"
+      "#@ settings 00ff13\n"
+      "#@ clock 1798000000123\n"
+      "#@ recorder-version 2\n"
+      "0.25 mouse move 10.5 20.5\n"
+      "0.25 mouse down left\n"
+      "0.5 mouse up middle\n"
+      "0.75 touch down 1 2 3\n"
+      "0.75 touch up 4 5 3\n"
+      "1 scroll 0 -1\n"
+      "#@ frames 120\n";
+  InputScriptParse p = ParseInputScript(text, "rec.txt");
+  ASSERT_TRUE(p.error.empty()) << p.error;
+  EXPECT_TRUE(p.header.recorded());
+  EXPECT_EQ(p.header.seed.value_or(0), 3u);
+  EXPECT_EQ(p.header.width.value_or(0), 540);
+  EXPECT_EQ(p.header.height.value_or(0), 960);
+  EXPECT_EQ(p.header.settingsDigest, "00ff13");
+  EXPECT_EQ(p.header.clockStartMs.value_or(0), 1798000000123);
+  EXPECT_EQ(p.header.frames.value_or(0), 120);
+  ASSERT_EQ(p.events.size(), 6u);
+  EXPECT_EQ(p.events[0].kind, InputEvent::MouseMove);
+  EXPECT_FLOAT_EQ(p.events[0].position.y, 20.5f);
+  EXPECT_EQ(p.events[1].kind, InputEvent::MouseDown);
+  EXPECT_EQ(p.events[1].button, 0);
+  EXPECT_EQ(p.events[2].kind, InputEvent::MouseUp);
+  EXPECT_EQ(p.events[2].button, 2);
+  EXPECT_EQ(p.events[3].finger, 3);
+  EXPECT_EQ(p.events[4].kind, InputEvent::TouchUp);
+  EXPECT_TRUE(p.events[4].hasPosition);
+  EXPECT_FLOAT_EQ(p.events[4].position.x, 4.f);
+  EXPECT_EQ(p.events[5].kind, InputEvent::Scroll);
+  EXPECT_FLOAT_EQ(p.events[5].position.y, -1.f);
+  EXPECT_FALSE(ParseInputScript("1.0 pause # a plain script\n", "s.txt").header.recorded());
 }
 
 }  // namespace

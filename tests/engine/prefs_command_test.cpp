@@ -129,13 +129,12 @@ TEST(PrefsCommand, SetRefusesAValueTheGameWouldNotTake) {
   };
   ScratchDir dir;
   std::ostringstream out, err;
-  EXPECT_EQ(RunPrefsCommand({"set", "Language", "string", "Klingon"}, dir.path(), out, err, {},
-                            known),
-            2);
+  EXPECT_EQ(
+      RunPrefsCommand({"set", "Language", "string", "Klingon"}, dir.path(), out, err, {}, known),
+      2);
   EXPECT_EQ(err.str(), "prefs: \"Language\" takes German\n");
-  EXPECT_EQ(RunPrefsCommand({"set", "Language", "string", "German"}, dir.path(), out, err, {},
-                            known),
-            0);
+  EXPECT_EQ(
+      RunPrefsCommand({"set", "Language", "string", "German"}, dir.path(), out, err, {}, known), 0);
   EXPECT_EQ(RunPrefsCommand({"get", "Language"}, dir.path(), out, err), 0);
   EXPECT_EQ(out.str(), "German\n");
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <stdexcept>
 #include <nlohmann/json.hpp>
 
 #include "GameHost.h"
@@ -15,6 +16,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "game/level/GameControllerScript.h"
 #include "game/ui/UIController.h"
+#include "platform/CrashReporter.h"
 #include "platform/Standins.h"
 #include "platform/TestAdNetwork.h"
 #include "sdk/Tovik.h"
@@ -133,6 +135,31 @@ TEST_F(AdsEndToEnd, ACancelledMultiplierVideoPaysNothing) {
   EXPECT_EQ(level->_totalReward, reward);
   EXPECT_EQ(Volume(), 1.f);
   EXPECT_EQ(engine().prefs().GetInt("tovik_canceled_video"), 1);
+}
+
+// A routine that dies of an exception: its line reaches crash reporting with its text, as
+// the exception policy's lines do.
+class ThrowingRoutine final : public engine::Component {
+ public:
+  void OnFirstFrame() override { StartRoutine(Throw()); }
+
+ private:
+  static engine::Routine Throw() {
+    co_await engine::NextFrame{};
+    throw std::runtime_error("the routine broke");
+  }
+};
+
+TEST_F(AdsEndToEnd, ARoutineThatDiesOfAnExceptionReachesCrashReporting) {
+  ASSERT_NO_FATAL_FAILURE(Start({{"interstitial", {{"loadDelay", 0.0}}}, {"rewarded", {{"loadDelay", 0.0}}}}));
+  engine().CreateObject("Thrower")->AddComponent<ThrowingRoutine>();
+  auto forwarded = [] {
+    for (const std::string& message : platform::CrashReporter::Shared().RecentMessages()) {
+      if (message == "routine ended by an exception: the routine broke") return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(RunUntil(forwarded, 10));
 }
 
 // In a window the test adverts wait for their close button; the bot presses it once the

@@ -12,6 +12,7 @@
 #include "app/AppService.h"
 #include "InputScript.h"
 #include "engine/Engine.h"
+#include "platform/StandinSettings.h"
 #include "sdk/Tovik.h"
 
 namespace rampline::cli {
@@ -52,6 +53,7 @@ nlohmann::json RunOnce(const Folder& folder, const std::string& script, int fram
 }
 
 int PopupShows(const Folder& folder) {
+  platform::StandinSettings::FlushRecords();
   std::ifstream in(folder.path / "data" / "standins" / "privacyPopup.jsonl");
   int shows = 0;
   for (std::string line; std::getline(in, line);) {

@@ -70,8 +70,10 @@ class CrossPromotionEndToEnd : public ::testing::Test {
 
   // Fills the server's folder with two square creatives and their queue, starts the server,
   // and boots the game against it with cross-promotion switched on remotely.
-  // `alter` may change the generated files before the server serves them.
-  void Start(const std::function<void()>& alter = {}) {
+  // `alter` may change the generated files before the server serves them; `standins` are the
+  // stand-ins' settings of the data folder.
+  void Start(const std::function<void()>& alter = {},
+             const nlohmann::json& standins = nlohmann::json::object()) {
     const std::string generate = std::string(PROMO_CREATIVES) + " " + serverRoot().string() +
                                  " --apps 2 --seconds 1 --size 64 > /dev/null";
     ASSERT_EQ(std::system(generate.c_str()), 0);
@@ -79,6 +81,7 @@ class CrossPromotionEndToEnd : public ::testing::Test {
     server_.Start({PROMO_SERVER, "--root", serverRoot().string(), "--log", requestLog().string()});
     ASSERT_FALSE(server_.url().empty()) << "the promotion server did not start";
     fs::create_directories(dir_.path() / "data");
+    if (!standins.empty()) std::ofstream(dir_.path() / "data" / "standins.json") << standins.dump();
     {
       // A returning player: a first launch keeps the menu's square hidden until a level
       // was started.
@@ -281,6 +284,19 @@ TEST_F(CrossPromotionEndToEnd, AnUnplayableCreativeIsSkippedUntrackedAndItsCopyR
     }
   }
   EXPECT_EQ(failed, 1) << dumped["creatives"].dump();
+}
+
+// While the privacy popup is unanswered nothing reaches the promotion server (no queue, no
+// creative, no tracking), even with the platform's tracking on; the answer starts it all.
+TEST_F(CrossPromotionEndToEnd, NothingReachesTheServerBeforeThePrivacyPolicyIsAccepted) {
+  ASSERT_NO_FATAL_FAILURE(Start({}, {{"privacyPopup", {{"acceptAfterSeconds", -1}}},
+                                     {"advertisingIdentifier", {{"tracking", "on"}}}}));
+  RunUntil([] { return false; }, 3);
+  EXPECT_TRUE(Requests("/").empty()) << Requests("/").size() << " requests, the first "
+                                     << (Requests("/").empty() ? "" : Requests("/")[0].dump());
+  ASSERT_TRUE(cli::PressUiObject(engine(), "PrivacyPopup/Panel/Accept"));
+  EXPECT_TRUE(RunUntil([&] { return !Requests("/api/queue").empty(); }))
+      << "the queue was never asked for after the privacy policy was accepted";
 }
 
 TEST_F(CrossPromotionEndToEnd, SwitchedOffRemotelyTheSquareGoesAndStopsPlaying) {

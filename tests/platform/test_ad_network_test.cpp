@@ -332,6 +332,7 @@ TEST(TestAdNetworkTest, CallsAndCallbacksAreRecordedAsJsonLines) {
     world.network().LoadInterstitial();
     world.RunSeconds(0.1);
   }
+  StandinSettings::FlushRecords();
   std::ifstream in(StandinSettings::RecordFile(TestAdNetwork::kRecordName));
   std::vector<std::string> names;
   for (std::string line; std::getline(in, line);) {

@@ -50,7 +50,7 @@ TEST(ConsentService, FirstRunAsksTheAutomaticTypesOnceAndTheSecondRunNothing) {
   EXPECT_EQ(world.service()->GetConsentStatus(ConsentType::PrivacyPolicy), ConsentStatus::Granted);
 }
 
-// The Part's cases that need no dialog, as one table of calls and what they leave.
+// The cases that need no dialog, as one table of calls and what they leave.
 TEST(ConsentService, MasksUnsupportedTypesAndSetWithoutEvents) {
   ConsentWorld world(ConsentNode({{3, 1, false}}));
   auto service = world.service();
@@ -215,6 +215,37 @@ TEST(ConsentService, ManagementViewShowsEveryTypeOrIsNotConfigured) {
   for (const ConsentState& change : changes.seen) {
     EXPECT_NE(change.consentType, ConsentType::AdvertisingIdentifier);
   }
+}
+
+// A management answer the platform refuses (the advertising identifier, which follows the
+// device) changes nothing and raises no event; the answers it takes raise one each.
+TEST(ConsentService, ARefusedManagementAnswerRaisesNoEvent) {
+  for (auto mode : {ViewJournal::Mode::Grant, ViewJournal::Mode::Deny}) {
+    std::string node = ConsentNode({{3, 1, false}});
+    node.insert(node.size() - 1, R"(, "consentManagementViewTypeName": ")" + ViewName(1) + "\"");
+    ConsentWorld world(node);
+    const ConsentStatus device = world.service()->GetConsentStatus(ConsentType::AdvertisingIdentifier);
+    ViewJournal::Get().mode = mode;
+    Changes changes(*world.service());
+    ASSERT_TRUE(world.service()->OpenConsentManagementAsync().IsCompleted());
+    EXPECT_EQ(world.service()->GetConsentStatus(ConsentType::AdvertisingIdentifier), device);
+    for (const ConsentState& change : changes.seen) {
+      EXPECT_NE(change.consentType, ConsentType::AdvertisingIdentifier) << static_cast<int>(mode);
+      EXPECT_EQ(world.service()->GetConsentStatus(change.consentType), change.consentStatus);
+    }
+    EXPECT_EQ(changes.seen.size(), 4u) << "one event per other type";
+  }
+}
+
+// A stopped service keeps answering what is stored: a Granted stays Granted.
+TEST(ConsentService, AStoppedServiceStillReadsTheStoredStatuses) {
+  ConsentWorld world(ConsentNode({{3, 1, true}}));
+  auto service = world.service();
+  ASSERT_EQ(service->GetConsentStatus(ConsentType::PrivacyPolicy), ConsentStatus::Granted);
+  world.Stop();
+  EXPECT_EQ(service->GetConsentStatus(ConsentType::PrivacyPolicy), ConsentStatus::Granted);
+  EXPECT_EQ(service->GetConsentStatus(ConsentType::Analytics), ConsentStatus::Granted);
+  world.Start();
 }
 
 }  // namespace

@@ -11,9 +11,9 @@
 #include "engine/ui/Button.h"
 #include "platform/DeviceLocale.h"
 #include "platform/PrivacyPopupStandin.h"
+#include "platform/StandinSettings.h"
 #include "platform/UrlOpener.h"
 #include "privacy/ConsentStatusController.h"
-#include "privacy/DataServiceConsentStatusData.h"
 #include "privacy/PreferencesConsentStatusData.h"
 #include "privacy/PrivacyPolicyView.h"
 #include "privacy/SystemLocaleProvider.h"
@@ -32,6 +32,7 @@ constexpr const char* kMetadata =
 
 std::vector<nlohmann::json> PopupRecords(const ConsentWorld& world) {
   std::vector<nlohmann::json> out;
+  rampline::platform::StandinSettings::FlushRecords();
   std::ifstream in(world.dir.Path() + "/standins/privacyPopup.jsonl");
   for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
   return out;
@@ -202,8 +203,9 @@ TEST(ConsentStorage, SaveReportsTheStoreAndTheDataServiceClassFails) {
   EXPECT_EQ(errors.lines.size(), 1u);
 
   Talvane::Consent::RegisterPrivacyTypes();
+  // Statuses in the framework data service: this build has none, so the class is refused.
   Talvane::Consent::ConsentStatusController controller("Talvane.Consent.DataServiceConsentStatusData");
-  EXPECT_TRUE(errors.Has(Talvane::Consent::DataServiceConsentStatusData::kNoDataService));
+  EXPECT_TRUE(errors.Has(Talvane::Consent::ConsentStatusController::kNoDataService));
   EXPECT_TRUE(errors.Has("could not create instance of 'Talvane.Consent.DataServiceConsentStatusData'"));
   EXPECT_FALSE(controller.HasStorage());
 }

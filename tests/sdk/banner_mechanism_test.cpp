@@ -223,6 +223,9 @@ TEST(BannerMechanismTest, ProviderBannerFlagsOnTheTestNetwork) {
   EXPECT_TRUE(p->IsBannerCaching());
   p->ShowBanner();  // ignored during the load
   EXPECT_EQ(network.loadCount(platform::AdFormat::Banner), 1);
+  // Asked for in the adaptive size, at the bottom.
+  EXPECT_EQ(network.lastBannerRequest(),
+            std::make_pair(platform::BannerSize::Smart, platform::BannerPosition::Bottom));
   world.Seconds(0.6);
   EXPECT_EQ(notShown, 1) << "the scripted failure";
   world.Frames(1);

@@ -77,6 +77,7 @@ TEST(HuaweiAdsServiceTest, InitializeCallsThePluginInOrderWithItsTestMode) {
       EXPECT_TRUE(world.network().consent()) << text;
       EXPECT_EQ(world.service->GameObjectName(), platform::AlternativeAdsPlugin::kProxyName);
     }
+    platform::StandinSettings::FlushRecords();
     std::ifstream in(platform::StandinSettings::RecordFile(platform::TestAdNetwork::kRecordName));
     std::vector<std::string> calls;
     for (std::string line; std::getline(in, line);) {

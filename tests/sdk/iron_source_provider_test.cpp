@@ -151,6 +151,28 @@ TEST(IronSourceProviderTest, RewardGracePeriodAndCounters) {
   }
 }
 
+// A second video started inside the first one's grace period: each keeps its own reward,
+// whether the first one's reward came before or after its close.
+TEST(IronSourceProviderTest, ASecondVideoInsideTheGraceKeepsTheFirstOnesReward) {
+  for (const char* timing : {"beforeClose", "afterClose"}) {
+    ProviderWorld world(nlohmann::json(
+        {{"rewarded", {{"loadDelay", 0.0}, {"duration", 1.0}, {"rewardTiming", timing}, {"rewardDelay", 0.1}}}}));
+    IronSourceProvider& p = world.provider();
+    p.Initialize(false);
+    world.Frames(2);
+    p.ShowVideo("WIN_COINS_MULTIPLIER");
+    for (int frame = 0; frame < 180 && p.IsVideoShowed(); ++frame) world.Frames(1);
+    ASSERT_FALSE(p.IsVideoShowed()) << timing;
+    world.Seconds(0.3);  // inside the first one's grace
+    ASSERT_TRUE(p.IsVideoAvailable("WIN_COINS_MULTIPLIER")) << timing;
+    p.ShowVideo("WIN_COINS_MULTIPLIER");
+    world.Seconds(4.0);
+    EXPECT_EQ(world.events["VideoSuccess"], 2) << timing;
+    EXPECT_EQ(world.events["VideoCanceled"], 0) << timing;
+    EXPECT_EQ(world.Pref(IronSourceProvider::kCanceledVideoKey), 0) << timing;
+  }
+}
+
 TEST(IronSourceProviderTest, ShowingWithoutAVideoFailsOneFrameLater) {
   ProviderWorld world(nlohmann::json({{"rewarded", {{"fillRate", 0.0}}}}));
   IronSourceProvider& p = world.provider();

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Engine.h"
+#include "engine/EngineLog.h"
 #include "framework/core/NativeProxyUtility.h"
 #include "platform/NativeBridge.h"
 #include "platform/NativeMessages.h"
@@ -53,11 +54,18 @@ struct PushWorld {
 
 TEST(PushMessaging, StartsAtOnceAndTheTokenArrivesLater) {
   PushWorld world(nlohmann::json{{"token", "token-1"}, {"tokenDelay", 0.5}});
+  std::vector<std::string> lines;
+  const int token = engine::EngineLog::Subscribe([&](const engine::LogEntry& e) {
+    if (e.message.find("::OnTokenFetchSucceeded") != std::string::npos) lines.push_back(e.message);
+  });
   world.Start();
   EXPECT_TRUE(world.started);
   EXPECT_TRUE(world.service->PushToken().empty());
   world.Run(1.0);
+  engine::EngineLog::Unsubscribe(token);
   EXPECT_EQ(world.tokens, std::vector<std::string>{"token-1"});
+  // The proxy's line names its component's type.
+  EXPECT_EQ(lines, std::vector<std::string>{"rampline.sdk.AndroidFirebaseMessagingComponent::OnTokenFetchSucceeded"});
   EXPECT_EQ(world.service->PushToken(), "token-1");
 
   int succeeded = 0;

@@ -55,6 +55,8 @@ class SdkWorld {
     // Stored statuses before the start (Analytics, PrivacyPolicy).
     ConsentStatus analytics = ConsentStatus::Unknown;
     ConsentStatus privacy = ConsentStatus::Unknown;
+    // Further framework services to run, by type name.
+    std::vector<std::string> services;
   };
 
   explicit SdkWorld(Setup setup) {
@@ -99,9 +101,10 @@ class SdkWorld {
     environment.preferences = &engine->prefs();
     environment.paths.persistentDataPath = dir.Path() + "/data";
     environment.shippedConfigPath = dir.Path() + "/config.json";
-    Talvane::Core::SetServiceTypes(std::vector<std::string>{
-        Talvane::TypeName<Talvane::Consent::ConsentService>(),
-        Talvane::TypeName<Talvane::Consent::ApplicationMetadataService>()});
+    std::vector<std::string> services{Talvane::TypeName<Talvane::Consent::ConsentService>(),
+                                      Talvane::TypeName<Talvane::Consent::ApplicationMetadataService>()};
+    services.insert(services.end(), setup.services.begin(), setup.services.end());
+    Talvane::Core::SetServiceTypes(services);
     Talvane::Core::Initialize(environment);
   }
   ~SdkWorld() {
@@ -127,6 +130,7 @@ class SdkWorld {
   // Lines of one stand-in's record.
   std::vector<nlohmann::json> Records(const std::string& name) const {
     std::vector<nlohmann::json> out;
+    platform::StandinSettings::FlushRecords();
     std::ifstream in(dir.Path() + "/data/standins/" + name + ".jsonl");
     for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
     return out;

@@ -3,6 +3,9 @@
 // wait for attribution, and what a second start or a late consent change does.
 #include <gtest/gtest.h>
 
+#include "sdk/AnalyticsTypes.h"
+#include "sdk/FirebaseCrashlyticsService.h"
+#include "sdk/FirebaseMessagingService.h"
 #include "sdk/TesterGUI.h"
 #include "sdk_world.h"
 
@@ -93,18 +96,22 @@ TEST(TovikStartUp, FetchWaitEndsOnSuccessOnFailureAndIsSkippedWithoutTheBridge) 
     std::string remote;      // the --remote-config text; "missing" for a missing file
     bool servicesOnly;
     bool fetched;            // a fetch answered before the ads started
+    bool noBridge = false;   // the native remote configuration answers nothing
   };
   for (const Case& c : {Case{"success", R"({"a": "1"})", false, true},
                         Case{"failure", "not json", false, true},
-                        Case{"services only", R"({"a": "1"})", true, false}}) {
+                        Case{"services only", R"({"a": "1"})", true, false},
+                        Case{"no bridge", R"({"a": "1"})", false, true, true}}) {
     SdkWorld::Setup setup;
     setup.analytics = ConsentStatus::Granted;
     setup.list.push_back({"initialize_after_remote_config", "TRUE"});
     setup.remoteConfig = c.remote;
     if (c.servicesOnly) setup.list.push_back({"FORCE_HMS", "True"});
     SdkWorld world(setup);
+    if (c.noBridge) platform::NativeClasses::Unregister(FirebaseRemoteConfig::kBridgeClass);
     Tovik::StartTovik();
-    EXPECT_EQ(Tovik::States().adsRoutineLaunched, c.servicesOnly) << c.name;
+    // Without a bridge the wait ends in the same pass, as its missing answer is a failure.
+    EXPECT_EQ(Tovik::States().adsRoutineLaunched, c.servicesOnly || c.noBridge) << c.name;
     const double seconds = SecondsUntilAdsStart(world, 3.0);
     EXPECT_GE(seconds, 0) << c.name;
     EXPECT_EQ(FirebaseRemoteConfig::FirebaseConfigFetched(), c.fetched) << c.name;
@@ -127,6 +134,12 @@ TEST(TovikStartUp, FirstRunWaitsForTheDeeplinkTime) {
       {"second key", {{"deepling_wait_time", "2"}}, true, 2.0, 2.3},
       {"first key wins", {{"deeplink_wait_time", "1"}, {"deepling_wait_time", "4"}}, true, 1.0, 1.3},
       {"unparsable", {{"deeplink_wait_time", "soon"}}, true, 6.0, 6.3},
+      // An empty first key is there: the second is not read, and empty gives the default.
+      {"empty first key", {{"deeplink_wait_time", ""}, {"deepling_wait_time", "2"}}, true, 6.0, 6.3},
+      // Read as every number of the configuration: blanks around it, no C-only forms.
+      {"blank after", {{"deeplink_wait_time", "3 "}}, true, 3.0, 3.3},
+      {"hexadecimal", {{"deeplink_wait_time", "0x2p0"}}, true, 6.0, 6.3},
+      {"infinite", {{"deeplink_wait_time", "inf"}}, true, 6.0, 6.3},
       {"attribution time-out", {{"deeplink_wait_time", "1"}}, false, 10.0, 10.4},
   };
   for (const Case& c : cases) {
@@ -167,6 +180,67 @@ TEST(TovikLookups, RemoteOverridesLocalUnlessEmpty) {
   EXPECT_EQ(Tovik::GetParameter("shared"), "");
   EXPECT_EQ(Tovik::GetLocalParameter("Shared"), "local");
   EXPECT_EQ(Tovik::GetAppId(), "com.test");
+}
+
+// The facade's crash-report and push-messaging accessors answer the container's services,
+// and nothing where the container runs none.
+TEST(TovikLookups, CrashReportAndMessagingServicesComeFromTheContainer) {
+  {
+    SdkWorld world(SdkWorld::Setup{});
+    EXPECT_EQ(Tovik::FirebaseCrashlytics(), nullptr);
+    EXPECT_EQ(Tovik::FirebaseMessaging(), nullptr);
+  }
+  RegisterAnalyticsTypes();
+  SdkWorld::Setup setup;
+  setup.services = {Talvane::TypeName<AndroidFirebaseCrashlyticsService>(),
+                    Talvane::TypeName<AndroidFirebaseMessagingService>()};
+  SdkWorld world(setup);
+  ASSERT_NE(Tovik::FirebaseCrashlytics(), nullptr);
+  ASSERT_NE(Tovik::FirebaseMessaging(), nullptr);
+  EXPECT_EQ(Tovik::FirebaseCrashlytics(), Talvane::Core::GetService<IFirebaseCrashlyticsService>());
+  EXPECT_EQ(Tovik::FirebaseMessaging(), Talvane::Core::GetService<IFirebaseMessagingService>());
+}
+
+// A key read over and over is written down for the dump once; a fetch result, or the
+// same key read another way, has it written down again, so the record always holds the
+// value and origin that the last GetParameter answered.
+TEST(TovikLookups, GetParameterRecordsEachKeyOnceUntilTheAnswersChange) {
+  SdkWorld::Setup setup;
+  setup.list.push_back({"Shared", "local"});
+  SdkWorld world(setup);
+  Tovik::StartTovik();
+  auto* remote = FirebaseRemoteConfig::Instance();
+  if (!remote) remote = Tovik::Instance()->AddChild<FirebaseRemoteConfig>("FirebaseRemoteConfig");
+  auto record = [](const std::string& key) {
+    for (const ParameterRead& read : ParameterReads::All()) {
+      if (read.key == key) return read.value + "/" + read.origin;
+    }
+    return std::string("unrecorded");
+  };
+  const std::size_t before = ParameterReads::Recordings();
+  for (int i = 0; i < 1000; ++i) {
+    ASSERT_EQ(Tovik::GetParameter("Shared"), "local");
+    ASSERT_EQ(Tovik::GetParameter("Absent"), "");
+  }
+  EXPECT_EQ(ParameterReads::Recordings() - before, 2u);
+  EXPECT_EQ(record("Shared"), "local/local");
+  EXPECT_EQ(record("Absent"), "/default");
+
+  remote->ConfigJsonReceiver(R"({"Shared": "remote", "Absent": "now here"})");
+  EXPECT_EQ(Tovik::GetParameter("Shared"), "remote");
+  EXPECT_EQ(Tovik::GetParameter("Absent"), "now here");
+  EXPECT_EQ(record("Shared"), "remote/remote");
+  EXPECT_EQ(record("Absent"), "now here/remote");
+
+  EXPECT_EQ(Tovik::GetLocalParameter("Shared"), "local");
+  EXPECT_EQ(record("Shared"), "local/local");
+  EXPECT_EQ(Tovik::GetParameter("Shared"), "remote");
+  EXPECT_EQ(record("Shared"), "remote/remote");
+
+  remote->ConfigJsonReceiver("{}");  // an empty fetch: the local value is back
+  EXPECT_EQ(Tovik::GetParameter("Shared"), "local");
+  EXPECT_EQ(Tovik::GetParameter("Absent"), "");
+  EXPECT_EQ(record("Absent"), "/default");
 }
 
 }  // namespace

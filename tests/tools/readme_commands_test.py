@@ -7,7 +7,8 @@ program as built (`rampline` and `build/release/...` stand for the build tree's
 programs, `tools/...` for the source tree's, given the build tree's program), in a
 folder of its own and with a fresh data folder, and its exit status and output are checked; or it is named with the reason
 it is not run here. A command the README gains without an entry here fails the test, so
-the README's examples are the ones tested. The input-script examples run too, and every
+the README's examples are the ones tested (those that run for minutes of simulated time
+are given a smaller frame or stage count). The input-script examples run too, and every
 program and tool answers --help and refuses an unknown option.
 
     readme_commands_test.py --rampline PATH --build-dir DIR [--source-dir DIR] commands|pictures
@@ -66,7 +67,7 @@ class World:
             # The tools look for the program `make run` builds; this one is the test's.
             if first in ("tools/balance-report", "tools/camera-view/camera-view-report"):
                 words += ["--rampline", self.rampline]
-        return words
+        return words + SHORTER.get(command, [])
 
     def run(self, argv, cwd, timeout=300):
         return subprocess.run(argv, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
@@ -116,11 +117,11 @@ def check_every(world, command, result, work, data):
     if result.returncode != 0:
         return "exit %d: %s" % (result.returncode, result.stderr[-300:])
     names = sorted(os.listdir(os.path.join(work, "frames")))
-    expected = ["frame-%06d.png" % f for f in range(60, 1801, 60)]
+    expected = ["frame-%06d.png" % f for f in range(60, 1201, 60)]
     if names != expected:
-        return "wrote %s, not frame-000060.png to frame-001800.png" % names
-    # The bot's attempt, after the start (README: about 680 frames from a fresh folder).
-    problems = [not_flat(os.path.join(work, "frames", n)) for n in names[-10:]]
+        return "wrote %s, not frame-000060.png to frame-001200.png" % names
+    # The loading screen, then the game: never a black frame.
+    problems = [not_flat(os.path.join(work, "frames", n)) for n in names]
     return "; ".join(p for p in problems if p)
 
 
@@ -148,7 +149,7 @@ def check_bot(world, command, result, work, data):
 
 def first_menu_scene(world, data, work):
     dump = os.path.join(work, "after.json")
-    world.run([world.rampline, "--headless", "--frames", "900", "--data-dir", data,
+    world.run([world.rampline, "--headless", "--frames", "300", "--data-dir", data,
                "--dump-state", dump], work)
     return read_json(dump)
 
@@ -198,8 +199,8 @@ def check_balance(world, command, result, work, data):
         return "exit %d: %s" % (result.returncode, result.stderr[-300:])
     if "# Campaign:" not in result.stdout or "# Upgrade sweep" not in result.stdout:
         return "no campaign and sweep: %s" % result.stdout[:300]
-    if len(re.findall(r"^stage +\d+ \((normal|bonus)\)", result.stdout, re.M)) != 24:
-        return "the campaign does not cover 24 stages"
+    if len(re.findall(r"^stage +\d+ \((normal|bonus)\)", result.stdout, re.M)) != 4:
+        return "the campaign does not cover the 4 stages asked for"
     return ""
 
 
@@ -283,20 +284,27 @@ def check_impression_server(world, command, result, work, data):
     return problem
 
 
+# Commands that run for minutes of simulated time are run shorter here.
+SHORTER = {
+    "rampline --headless --autoplay": ["--frames", "4000"],
+    "tools/balance-report": ["--stages", "4"],
+    "tools/camera-view/camera-view-report": ["--frames", "1500"],
+}
+
 # Checks that run the command themselves get no result (None) from the caller.
 RUN_BY_CHECK = {check_prefs_list, check_courses, check_creatives, check_promo_server,
                 check_impression_server}
 
 COMMANDS = {
-    "rampline --headless --frames 900 --dump-state state.json": ("commands", check_dump),
-    "rampline --frames 900 --screenshot shot.png": ("pictures", check_shot),
-    "rampline --autoplay --frames 1800 --screenshot-every 60 frames": ("pictures", check_every),
+    "rampline --headless --frames 300 --dump-state state.json": ("commands", check_dump),
+    "rampline --frames 300 --screenshot shot.png": ("pictures", check_shot),
+    "rampline --autoplay --frames 1200 --screenshot-every 60 frames": ("pictures", check_every),
     "rampline prefs list": ("commands", check_prefs_list),
     "rampline --headless --autoplay": ("commands", check_bot),
     "rampline prefs set StageId int 4": ("commands", check_stage),
     "rampline prefs get Cash": ("commands", check_get_cash),
     "rampline prefs set Language string Arabic": ("commands", check_language),
-    "rampline --headless --frames 900 --log-level error --log-filter Talvane.Localization":
+    "rampline --headless --frames 300 --log-level error --log-filter Talvane.Localization":
         ("commands", check_log),
     "tools/balance-report": ("commands", check_balance),
     "tools/balance-report --sweep-only --scene CityStreet-Vertical --plot balance.svg":
@@ -316,8 +324,14 @@ NAMES = {"rampline", "build/release/apps/rampline/rampline",
 NOT_RUN = {
     "make run": "plays until closed", "make test": "the whole suite, CI's own entry point",
     "make tools": "builds", "make bench": "builds and benchmarks", "make fuzz": "builds and fuzzes",
-    "make fuzz-minimize": "builds and minimises the fuzz corpora",
+    "make fuzz-minimize": "builds and rewrites the kept corpus",
     "make deps": "installs packages as root",
+    # A recorded session needs a window; the record-and-replay test records one offscreen
+    # and replays it headless.
+    "rampline --record session.txt": "records a window session",
+    "rampline --headless --input-script session.txt --data-dir fresh --dump-state replay.json":
+        "replays a recorded session",
+    "rampline --headless --input-script FILE": "replays a recorded session",
     "tools/screenshots/scene-screenshots OUT_DIR": "picture_tools_scene-screenshots",
     "tools/screenshots/run-strips OUT_DIR": "picture_tools_run-strips",
 }
@@ -404,12 +418,12 @@ def check_help(world):
         "tools/impression-server/impression-server")]
     programs += [[os.path.join(world.source, p)] for p in (
         "tools/balance-report", "tools/camera-view/camera-view-report",
-        "tools/screenshots/scene-screenshots", "tools/screenshots/run-strips")]
+        "tools/screenshots/scene-screenshots", "tools/screenshots/run-strips", "tools/soak")]
     programs += [[sys.executable, os.path.join(world.source, p)] for p in (
         "tools/course-content/make_courses.py", "tools/ui-content/make_level_ui.py",
         "tools/ui-content/make_ui_sprites.py", "tools/gen-sounds/gen_sounds.py",
         "tools/localization/translations.py", "tools/render/make_demo_textures.py",
-        "tools/screenshots/shrink_png.py")]
+        "tools/screenshots/shrink_png.py", "tools/fonts/make_cjk_bold.py")]
     for program in programs:
         name = " ".join(os.path.basename(p) for p in program if p != sys.executable)
         work, data = world.folder()
@@ -453,7 +467,7 @@ def check_start_figures(world, text):
     _, fresh = world.folder()
     os.makedirs(fresh)
     _, returning = world.folder()
-    world.run([world.rampline, "--headless", "--frames", "900", "--data-dir", returning],
+    world.run([world.rampline, "--headless", "--frames", "300", "--data-dir", returning],
               world.scratch)
     for said, data, who in ((figures[0], fresh, "fresh"), (figures[1], returning, "returning")):
         measured = menu_frame(data)

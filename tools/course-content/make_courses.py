@@ -300,8 +300,13 @@ def write_skies():
 # ---------------------------------------------------------------------------
 # Scenery
 
+# The ground reaches past the camera's far plane (600) from anywhere on a course, so its
+# edge never shows at the horizon: the haze meets the sky there instead.
+GROUND_SCALE = (260, 1, 260)
+
+
 def town_scenery():
-    out = [shape("Grass", "Plane", (0, 0.01, 0), (60, 1, 90), "#5E9A45")]
+    out = [shape("Grass", "Plane", (0, 0.01, 0), GROUND_SCALE, "#5E9A45")]
     colors = ["#E8C9A0", "#D98B6A", "#C9D6E0", "#F2E2B0", "#B8A48C"]
     for i in range(16):
         z = 180 - i * 22
@@ -319,7 +324,7 @@ def town_scenery():
 
 
 def street_scenery(neon=False):
-    out = [shape("Asphalt", "Plane", (0, 0.01, 0), (60, 1, 90), "#2E3036" if not neon else "#12101C")]
+    out = [shape("Asphalt", "Plane", (0, 0.01, 0), GROUND_SCALE, "#2E3036" if not neon else "#12101C")]
     for i in range(20):
         z = 200 - i * 20
         for side in (-1, 1):
@@ -342,7 +347,7 @@ def street_scenery(neon=False):
 
 
 def ocean_scenery():
-    out = [shape("Sea", "Plane", (0, -0.2, -100), (80, 1, 100), "#1F6FA8")]
+    out = [shape("Sea", "Plane", (0, -0.2, -100), GROUND_SCALE, "#1F6FA8")]
     out.append(shape("Beach", "Box", (0, -0.1, 150), (120, 0.4, 160), "#E6D39A"))
     for i in range(10):
         out.append(shape("Palm%d" % i, "Cylinder", ((-1) ** i * (30 + i * 2), 4, 190 - i * 12),

@@ -10,11 +10,16 @@ Needs the Debian packages fonts-noto-cjk and python3-fonttools. Run it again aft
 changing the Japanese translation table (tools/localization/translations.py); the
 level UI's text-fit test fails on a character the face lacks.
 """
+import argparse
 import json
 import pathlib
 
-from fontTools import subset
-from fontTools.ttLib import TTCollection
+# The usage before the font library is needed, so --help works without it.
+if __name__ == "__main__":
+    argparse.ArgumentParser(description=__doc__.splitlines()[0]).parse_args()
+
+from fontTools import subset  # noqa: E402
+from fontTools.ttLib import TTCollection  # noqa: E402
 
 SOURCE = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc"
 FACE = 0  # Noto Sans CJK JP Bold

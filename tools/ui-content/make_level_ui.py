@@ -82,9 +82,13 @@ SHADOW = {"shadowColor": "#000000A0", "shadowOffset": [3, -3]}
 
 
 # Translated texts differ in length by language: they shrink to fit their box (best
-# fit), but never below a little over half their size, where they stop reading as
-# the same label; a text that needs more room gets a wider box instead.
-BEST_FIT_FLOOR = 0.55
+# fit), but never below three quarters of their size, where they stop reading as the
+# same label; a text that needs more room gets a wider box, or a second line where the
+# phrase has words to break between.
+BEST_FIT_FLOOR = 0.75
+
+# A button's caption keeps this far from the button's edges.
+BUTTON_PADDING = 24
 
 
 def text(value="", size=48, color=WHITE, align="MiddleCenter", wrap=False, shadow=False, fit=False):
@@ -157,13 +161,15 @@ def pic(name, sprite_name, pos, size, color=WHITE, anchor=(0.5, 0.5), active=Tru
 
 
 def push_button(name, key, pos, size, color, calls=None, active=True, id=None, font=52, icon=None,
-                anchor=(0.5, 0.5), extra_children=None):
+                anchor=(0.5, 0.5), extra_children=None, wrap=False):
     children = []
     if icon:
         children.append(pic("Icon", icon, (-size[0] / 2 + 70, 0), (80, 80)))
-        children.append(label("Label", key, (40, 0), (size[0] - 150, size[1]), font))
+        children.append(label("Label", key, (40 - BUTTON_PADDING / 2, 0),
+                              (size[0] - 150 - BUTTON_PADDING, size[1]), font, wrap=wrap))
     elif key:
-        children.append(label("Label", key, (0, 0), size, font))
+        children.append(label("Label", key, (0, 0), (size[0] - 2 * BUTTON_PADDING, size[1]), font,
+                              wrap=wrap))
     children += extra_children or []
     return obj(name, [rect(pos, size, anchor), image("button", color, sliced=True), button(calls)],
                children, active=active, id=id)
@@ -206,11 +212,11 @@ UPGRADES = [("Tires", "TiresLevel", "upgrade.tires", -340),
 
 def upgrade_button(name, key, caption, x):
     me = "up" + name
-    bars = [obj("Bar%d" % i, [rect((-100 + 50 * i, 30), (40, 60)), image("bar", GOLD, sliced=True,
+    bars = [obj("Bar%d" % i, [rect((-100 + 50 * i, 10), (40, 60)), image("bar", GOLD, sliced=True,
                                                                           raycast=False)])
             for i in range(5)]
     # Dim slots behind the bars keep the row readable when no bar is lit.
-    slots = [obj("Slot%d" % i, [rect((-100 + 50 * i, 30), (40, 60)),
+    slots = [obj("Slot%d" % i, [rect((-100 + 50 * i, 10), (40, 60)),
                                 image("bar", with_alpha(WHITE, 0.18), sliced=True, raycast=False)])
              for i in range(5)]
     bar_ids = []
@@ -219,25 +225,28 @@ def upgrade_button(name, key, caption, x):
         bar_ids.append(b["id"])
     counter = plain("Counter", "1", (0, 0), (90, 90), 44, DARK, id=me + "Counter")
     # The level badge sits on the card's corner, above the caption rather than on it.
-    badge = obj("Badge", [rect((125, 195), (90, 90)), image("circle", GOLD, raycast=False)], [counter])
-    basic = obj("BasicButton", [rect((0, -110), (280, 100)), image("button", GREEN, sliced=True,
+    badge = obj("Badge", [rect((135, 195), (90, 90)), image("circle", GOLD, raycast=False)], [counter])
+    basic = obj("BasicButton", [rect((0, -110), (300, 100)), image("button", GREEN, sliced=True,
                                                                     raycast=False)],
                 [plain("PriceLabel", "300<sprite index=0>", (0, 0), (260, 90), 46)])
-    video = obj("VideoButton", [rect((0, -110), (280, 100)), image("button", ORANGE, sliced=True,
+    # "FREE" runs to nine letters (Russian): the label gets all but the icon and a margin.
+    video = obj("VideoButton", [rect((0, -110), (300, 100)), image("button", ORANGE, sliced=True,
                                                                     raycast=False)],
-                [pic("Icon", "video", (-90, 0), (70, 70)), label("Label", "upgrade.free", (40, 0),
-                                                                 (170, 90), 44)],
+                [pic("Icon", "video", (-112, 0), (52, 52)), label("Label", "upgrade.free", (30, 0),
+                                                                  (220, 90), 40)],
                 active=False)
     shine = obj("Shine", [rect((0, 0), (0, 0), (0, 0), (1, 1)),
                           image("button", with_alpha(WHITE, 0), sliced=True, raycast=False)],
                 id=me + "Shine")
-    return obj(name, [rect((x, 0), (300, 420)), image("button", "#3A4050", sliced=True),
+    return obj(name, [rect((x, 0), (320, 420)), image("button", "#3A4050", sliced=True),
                       button([call(me, "UpdateButtonScript", "BuyUpgrade"),
                               call("ui", "UIController", "UpdateButtons")]),
                       {"type": "UpdateButtonScript", "UpgradeKey": key, "UpgradeBars": bar_ids,
                        "LevelCounter": me + "Counter", "ShineOverlay": me + "Shine"},
                       {"type": "UpgradeButtonSound"}],
-               [label("Title", caption, (0, 115), (270, 56), 40)] + slots + bars + [badge, basic, video, shine],
+               # The title takes two lines where the track's name is long ("CASH BONUS" in Russian).
+               [label("Title", caption, (0, 100), (280, 96), 40, wrap=True)] + slots + bars
+               + [badge, basic, video, shine],
                id=me)
 
 
@@ -267,9 +276,11 @@ def main_menu():
                           plain("Count", " X9", (116, 0), (200, 90), 60, WHITE, "MiddleLeft", id="targetCount",
                                 pivot=(0, 0.5), shadow=True)])),
         # Pulses in real time, so it breathes while the menu holds the game clock at 0.
-        obj("TapToStart", [rect((0, 40), (1000, 110)), text("", 80, shadow=True, fit=True),
+        # 860 wide: at the pulse's 1.2 it still fits an upright phone's 1080; a long prompt
+        # takes a second line.
+        obj("TapToStart", [rect((0, 40), (860, 200)), text("", 80, shadow=True, fit=True, wrap=True),
                            localized("menu.tap_to_start"), {"type": "PulsingScript"}]),
-        obj("Hint", [rect((0, -90), (96, 96)), image("hand", raycast=False)]),
+        obj("Hint", [rect((0, -140), (96, 96)), image("hand", raycast=False)]),
         # The cross-promotion square: the advert's video in a raw image over a gold frame
         # (drawn first, so it stays behind the picture), clear of the cards' badges below,
         # of the start text above and of the car beside it. It, the cards and the boost
@@ -302,7 +313,9 @@ def hud():
                               image("button", ORANGE, sliced=True, raycast=False)], id="turboMask"),
                  label("Caption", "hud.boost", (0, 80), (400, 60), 40, shadow=True)],
                 active=False, id="turboBar")
-    tutorial = obj("TutorialBar", [rect((760, 420), (1000, 300), (0.5, 0)),
+    # Above the car, which the camera keeps below the screen's centre, and under the
+    # distance: on screen whether the phone is held upright or sideways.
+    tutorial = obj("TutorialBar", [rect((0, 330), (1000, 300)),
                                    {"type": "TutorialBarScript", "wheelImage": "tutorialWheel",
                                     "handAndWheel": "tutorialHand"}],
                    [label("Caption", "hud.steer_hint", (0, 150), (900, 70), 48, shadow=True),
@@ -311,7 +324,7 @@ def hud():
                              id="tutorialWheel"),
                          pic("Hand", "hand", (20, -60), (110, 110))], id="tutorialHand")],
                    active=False, id="tutorialBar")
-    skip = below_cutout(push_button("SkipButton", "hud.skip", (-150, -90), (240, 110), "#3A4050",
+    skip = below_cutout(push_button("SkipButton", "hud.skip", (-190, -90), (340, 110), "#3A4050",
                                     anchor=(1, 1), active=False, id="skipButton", font=44))
     distance = below_cutout(plain("Distance", "0.00m", (0, -140), (900, 110), 72, WHITE, anchor=(0.5, 1),
                                   active=False, id="distLabel", shadow=True))
@@ -323,10 +336,12 @@ def hud():
 
 def new_car_screen():
     background = obj("Background", [rect((0, 0), (980, 1100)), image("panel", "#2A2F3A", sliced=True)],
-                     [label("Title", "newcar.title", (0, 430), (900, 120), 90, GOLD),
-                      # A slow star burst behind the prize, turning in real time over the held game.
-                      obj("Glow", [rect((0, 130), (420, 420)), image("star", with_alpha(GOLD, 0.35), raycast=False),
+                     # A slow star burst behind the prize, turning in real time over the held game:
+                     # wider than the car picture (908 once scaled), so that its points ray out
+                     # around the car rather than peek from under it.
+                     [obj("Glow", [rect((0, 130), (960, 960)), image("star", with_alpha(GOLD, 0.22), raycast=False),
                                    {"type": "RotateUIElement", "rotationSpeed": 30}]),
+                      label("Title", "newcar.title", (0, 430), (900, 120), 90, GOLD),
                       obj("CarImage", [rect((0, 130), (192, 96)), image("car_0", raycast=False)]),
                       push_button("VideoButton", "newcar.claim", (0, -200), (600, 140), ORANGE,
                                   [call("ui", "UIController", "ShowAdForCar", False)], icon="video"),
@@ -339,32 +354,36 @@ def new_car_screen():
 
 # --- end screen ---------------------------------------------------------------------------------
 
+BAR_END = 360
+
+
 def progress_bar():
+    # The bar spans +-BAR_END: the bubble (300 wide, its icon beside the count) stays inside a
+    # portrait phone's 1080 canvas units when it sits at the bar's end.
     y = 0
     children = [
-        obj("Track", [rect((0, y), (780, 36)), image("button", with_alpha(WHITE, 0.25), sliced=True,
+        obj("Track", [rect((0, y), (2 * BAR_END + 20, 36)), image("button", with_alpha(WHITE, 0.25), sliced=True,
                                                      raycast=False)]),
-        obj("Wypelnienie", [rect((-380, y), (0, 36)), image("button", GREEN, sliced=True, raycast=False)]),
-        obj("PoczatekPaska", [rect((-380, y), (16, 60)), image("marker", WHITE, raycast=False)]),
-        obj("KoniecPaska", [rect((380, y), (16, 60)), image("marker", WHITE, raycast=False)]),
-        obj("DolnaKropka", [rect((-380, y - 50), (30, 30)), image("circle", WHITE, raycast=False)]),
-        obj("GornaKropka", [rect((-380, y + 50), (30, 30)), image("circle", WHITE, raycast=False)]),
-        obj("DolnyZnacznik", [rect((-380, y - 40), (20, 44)), image("marker", GOLD, raycast=False)]),
-        obj("ZnacznikBest", [rect((-380, y - 90), (150, 50)), image("button", GOLD, sliced=True,
+        obj("Wypelnienie", [rect((-BAR_END, y), (0, 36)), image("button", GREEN, sliced=True, raycast=False)]),
+        obj("PoczatekPaska", [rect((-BAR_END, y), (16, 60)), image("marker", WHITE, raycast=False)]),
+        obj("KoniecPaska", [rect((BAR_END, y), (16, 60)), image("marker", WHITE, raycast=False)]),
+        obj("DolnaKropka", [rect((-BAR_END, y - 50), (30, 30)), image("circle", WHITE, raycast=False)]),
+        obj("GornaKropka", [rect((-BAR_END, y + 50), (30, 30)), image("circle", WHITE, raycast=False)]),
+        obj("DolnyZnacznik", [rect((-BAR_END, y - 40), (20, 44)), image("marker", GOLD, raycast=False)]),
+        obj("ZnacznikBest", [rect((-BAR_END, y - 90), (200, 50)), image("button", GOLD, sliced=True,
                                                                     raycast=False)],
-            [label("Label", "end.best", (0, 0), (150, 50), 32, DARK)]),
+            [label("Label", "end.best", (0, 0), (184, 50), 32, DARK)]),
         # The finish past the bar's end: the flag in full colour with a tick once the level's
         # end was reached, greyed out when it was missed (a full bar of obstacles is no win).
-        obj("Finish", [rect((445, y), (80, 80))],
+        obj("Finish", [rect((BAR_END + 65, y), (80, 80))],
             [obj("Reached", [rect((0, 0), (80, 80)), image("flag", raycast=False)],
                  [obj("Tick", [rect((26, -26), (44, 44)), image("check", raycast=False)])], active=False),
              obj("Missed", [rect((0, 0), (80, 80)), image("flag", raycast=False, alpha=0.35)])]),
-        obj("Dymek", [rect((-380, y + 140), (260, 140)), image("bubble", WHITE, sliced=True, raycast=False)],
+        obj("Dymek", [rect((-BAR_END, y + 140), (300, 140)), image("bubble", WHITE, sliced=True, raycast=False)],
             [obj("Przeszkoda", [rect((0, 10), (96, 96)), image("obstacle", raycast=False)]),
              obj("Licznik", [rect((0, 10), (160, 90)), text("X0", 64, DARK)])]),
     ]
-    # The bubble (260 wide) stays inside a portrait screen (1080 wide) at either end of the bar.
-    return obj("ProgressBar", [rect((0, 340), (780, 60))], children, id="progressBar")
+    return obj("ProgressBar", [rect((0, 340), (2 * BAR_END + 20, 60))], children, id="progressBar")
 
 
 DIAL_LABELS = [(2, 87), (3, 1.5), (4, -56), (5, -94), (6, -123.5)]
@@ -386,7 +405,7 @@ def multiplier():
                id="endBonus")
     ad_button = push_button("AdButton", "end.multiply", (0, -230), (700, 140), ORANGE,
                             [call("ui", "UIController", "ShowEndScreenAd")], icon="video", font=48,
-                            extra_children=[])
+                            extra_children=[], wrap=True)
     ad_collect = obj("AdCollectButton", [rect((0, -230), (700, 140)), image("button", GREEN, sliced=True),
                                          button()],
                      [plain("AdReward", "0<sprite index=0>", (0, 0), (660, 120), 64)],
@@ -411,11 +430,11 @@ def end_screen():
         # The trophy below the distance, which stays on screen over the end screen.
         # Between the distance (down to 195 from the top) and the progress bar's bubble
         # (from 410): the outcome in words, won beside the trophy, or lost with the reason.
-        obj("Cup", [rect((-420, -265), (140, 140), (0.5, 1)), image("cup", raycast=False)], active=False),
-        label("Congratulations", "end.congratulations", (0, -250), (640, 90), 72, GOLD, anchor=(0.5, 1),
+        obj("Cup", [rect((-470, -265), (120, 120), (0.5, 1)), image("cup", raycast=False)], active=False),
+        label("Congratulations", "end.congratulations", (0, -250), (800, 90), 72, GOLD, anchor=(0.5, 1),
               active=False, shadow=True),
         obj("Outcome", [stretch()],
-            [label("Won", "end.win", (0, -250), (640, 90), 72, GOLD, anchor=(0.5, 1), active=False, shadow=True),
+            [label("Won", "end.win", (0, -250), (800, 90), 72, GOLD, anchor=(0.5, 1), active=False, shadow=True),
              label("Lost", "end.lose", (0, -250), (1000, 90), 72, WHITE, anchor=(0.5, 1), active=False,
                    shadow=True),
              label("Reason", "end.finish_missed", (0, -340), (1000, 70), 46, ORANGE, anchor=(0.5, 1),
@@ -466,16 +485,21 @@ def rate_us_screen():
     return obj("RateUs", [stretch()], [dim(0.75), background], active=False, id="rateUs")
 
 
+# The settings rows fill the panel (860) but for a margin.
+ROW_WIDTH = 800
+
+
 def switch_row(name, y, icon, key, calls, on_id, off_id, components=None):
     """A settings row: icon, caption and an ON/OFF face (the code shows one of them)."""
-    # Laid out as the vibration switch: "off" runs to eleven letters in some languages.
-    return obj(name, [rect((0, y), (720, 130)), image("button", BLUE, sliced=True), button(calls), MIRROR]
+    # Laid out as the vibration switch: "off" runs to eleven letters in some languages, as
+    # long as the caption, so each gets a box of 310.
+    return obj(name, [rect((0, y), (ROW_WIDTH, 130)), image("button", BLUE, sliced=True), button(calls), MIRROR]
                + (components or []),
-               [pic("Icon", icon, (-290, 0), (90, 90)),
-                label("Label", key, (-60, 0), (340, 100), 48, WHITE, "MiddleLeft"),
-                obj("On", [rect((230, 0), (220, 100)), text("", 48, GOLD, fit=True), localized("settings.on")],
+               [pic("Icon", icon, (-335, 0), (90, 90)),
+                label("Label", key, (-125, 0), (310, 100), 48, WHITE, "MiddleLeft"),
+                obj("On", [rect((225, 0), (310, 100)), text("", 48, GOLD, fit=True), localized("settings.on")],
                     id=on_id),
-                obj("Off", [rect((230, 0), (220, 100)), text("", 48, "#FFC2CB", fit=True),
+                obj("Off", [rect((225, 0), (310, 100)), text("", 48, "#FFC2CB", fit=True),
                             localized("settings.off")], active=False, id=off_id)],
                id=name.lower())
 
@@ -497,12 +521,12 @@ def settings_screen():
                                          button([call("ui", "UIController", "SwitchSettingsScreenActive")])],
                          [pic("Icon", "check", (0, 0), (130, 130))], id="settingsClose")])])
     # "Off" runs to eleven letters in some languages: the state gets a third of the switch.
-    vibration = obj("Vibration", [rect((0, 360), (720, 130)), image("button", BLUE, sliced=True),
+    vibration = obj("Vibration", [rect((0, 360), (ROW_WIDTH, 130)), image("button", BLUE, sliced=True),
                                   button([call("ui", "UIController", "SwitchHaptics")]), MIRROR],
-                    [pic("Icon", "vibration", (-290, 0), (90, 90)),
-                     label("Label", "settings.vibration", (-60, 0), (340, 100), 48, WHITE, "MiddleLeft"),
-                     label("HapticsON", "settings.on", (230, 0), (220, 100), 48, GOLD),
-                     label("HapticsOFF", "settings.off", (230, 0), (220, 100), 48, "#FFC2CB",
+                    [pic("Icon", "vibration", (-335, 0), (90, 90)),
+                     label("Label", "settings.vibration", (-125, 0), (310, 100), 48, WHITE, "MiddleLeft"),
+                     label("HapticsON", "settings.on", (225, 0), (310, 100), 48, GOLD),
+                     label("HapticsOFF", "settings.off", (225, 0), (310, 100), 48, "#FFC2CB",
                            active=False)])
     sound = switch_row("Sound", 200, "speaker", "settings.sound",
                        [call("sound", "SoundButtonScript", "SwitchSound")], "soundOn", "soundOff",
@@ -527,7 +551,7 @@ def supported_languages():
 
 def language_button(name, shown, x, y):
     """One language: object named as the service names it, a check box and the language's own name."""
-    name_text = text("", 44, "#F0F0F0", "MiddleLeft")
+    name_text = text("", 44, "#F0F0F0", "MiddleLeft", fit=True)
     name_text["fallbackFonts"] = [CJK_FONT]
     # The name is not translated; a localized text with a raw string still draws a
     # right-to-left name (Arabic, Hebrew) in display order, joined.
@@ -536,7 +560,7 @@ def language_button(name, shown, x, y):
                       {"type": "ChangeLanguageButtonScript", "language": name}, MIRROR],
                [obj("Checkbox", [rect((-140, 0), (76, 76)), image("circle", with_alpha(WHITE, 0.25), raycast=False)],
                     [pic("Mark", "check", (0, 0), (64, 64), active=False)]),
-                obj("Name", [rect((50, 0), (260, 110)), name_text, raw_name])])
+                obj("Name", [rect((40, 0), (240, 110)), name_text, raw_name])])
 
 
 def language_screen():

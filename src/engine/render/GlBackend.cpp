@@ -1,6 +1,7 @@
 #include "engine/render/GlBackend.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <glm/gtc/matrix_inverse.hpp>
@@ -466,7 +467,10 @@ void GlBackend::DrawFrame(Engine& engine, const RenderSettings& settings) {
 
   glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
   glViewport(0, 0, width, height);
+  const auto uiStart = std::chrono::steady_clock::now();
   DrawUi(engine, width, height);
+  stats_.uiMilliseconds =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - uiStart).count();
 
   if (surface_->hasDefaultFramebuffer()) {
     int dw = 0, dh = 0;

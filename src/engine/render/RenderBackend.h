@@ -23,6 +23,7 @@ struct FrameStats {
   int shadowCastersCulled = 0;
   int drawCalls = 0;
   int uiUploads = 0;  // 1 when the UI's geometry changed and went to the GPU again
+  double uiMilliseconds = 0;  // GL only: building, uploading and drawing the UI
 };
 
 class RenderBackend {

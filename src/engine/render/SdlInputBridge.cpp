@@ -49,6 +49,10 @@ std::string KeyName(SDL_Keycode key) {
       return "right shift";
     case SDLK_F1:
       return "f1";
+    case SDLK_F2:
+      return "f2";
+    case SDLK_F3:
+      return "f3";
     case SDLK_F11:
       return "f11";
     case SDLK_F12:

@@ -63,9 +63,11 @@ void Text::Fit(float width, float height) {
   fitKey_ = std::move(key);
   // A little slack: a text exactly as wide as its box fits.
   constexpr float kSlack = 0.5f;
+  // A size at which wrapping would split a word does not fit: the text shrinks instead,
+  // so that a long word stays whole ("POWER" in Russian never ends a line with one letter).
   auto fits = [&](float scale) {
     const TextLayout layout = LayoutText(text, SettingsFor(size * scale, wrapping, width));
-    return layout.width <= width + kSlack && layout.height <= height + kSlack;
+    return !layout.brokeWord && layout.width <= width + kSlack && layout.height <= height + kSlack;
   };
   fitScale_ = 1.f;
   if (size <= 0.f || fits(1.f)) return;

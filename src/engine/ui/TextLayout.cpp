@@ -297,6 +297,7 @@ TextLayout LayoutText(std::string_view utf8, const TextSettings& settings) {
       const LaidGlyph& glyph = layout.glyphs[g];
       if (settings.wrap && !glyph.isSpace && g > lineStart &&
           x + glyph.advance > settings.wrapWidth) {
+        if (lastBreak == SIZE_MAX) layout.brokeWord = true;
         size_t next = lastBreak != SIZE_MAX ? lastBreak + 1 : g;
         layout.lines.push_back({lineStart, next - lineStart, 0.f});
         while (next < g && layout.glyphs[next].isSpace) ++next;

@@ -51,6 +51,7 @@ struct TextLayout {
   float width = 0.f;   // widest line
   float height = 0.f;  // first line's ascent to last line's descent
   float ascent = 0.f, descent = 0.f, lineAdvance = 0.f;
+  bool brokeWord = false;  // a word too long for the width was split between lines
 };
 
 TextLayout LayoutText(std::string_view utf8, const TextSettings& settings);

@@ -87,7 +87,13 @@ std::shared_ptr<T> Config::GetDeserializedPropertyTree(std::string_view key) {
       it = cache_.erase(it);
       continue;
     }
-    if (it->key == key && it->type == type) return std::static_pointer_cast<T>(it->object.lock());
+    if (it->key == key && it->type == type) {
+      // Every read of a node the document lacks says so, the cached defaults included.
+      if (!tree_->GetPropertyTree(key)) {
+        Log::InfoFormat("Could not find property tree data under {0}. Defaulting values!", key);
+      }
+      return std::static_pointer_cast<T>(it->object.lock());
+    }
     ++it;
   }
   auto node = std::make_shared<T>();

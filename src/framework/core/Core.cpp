@@ -5,6 +5,7 @@
 #include "framework/core/ConfigTools.h"
 #include "framework/core/CoreConfigNodes.h"
 #include "framework/core/Exceptions.h"
+#include "framework/core/FileUtility.h"
 #include "framework/core/Log.h"
 #include "framework/core/ThreadUtility.h"
 
@@ -366,6 +367,8 @@ void Core::Deinitialize(DoneCallback callback) {
     FacadeState& now = State();
     now.initialized = false;
     now.deinitializing = false;
+    // No file operation of the stopped services runs on past their end.
+    FileUtility::StopAsyncWork();
     Deinitialized();
     if (callback) callback();
   });

@@ -87,8 +87,8 @@ void Exceptions::Initialize(const std::shared_ptr<PropertyTree>& diagnosticsTree
 
 void Exceptions::Report(const std::exception& exception) {
   WouldThrow(exception);
-  rampline::engine::EngineLog::Error(std::string("Exception has not been thrown! ") +
-                                     exception.what());
+  rampline::engine::EngineLog::Exception(std::string("Exception has not been thrown! ") +
+                                         exception.what());
 }
 
 }  // namespace Talvane

@@ -7,7 +7,9 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -102,9 +104,75 @@ bool EnsureParentDirectory(const std::string& absolute) {
   return !error && fs::is_directory(parent, error);
 }
 
+// The one worker of the asynchronous file operations. Operations run in the order they were
+// asked for; at most kMaxPending wait, and a caller beyond that waits for room, so a burst
+// cannot pile up without bound. The worker starts on first use and is joined, after the work
+// already asked for, by StopAsyncWork and at exit.
+class FileWorker {
+ public:
+  static constexpr std::size_t kMaxPending = 256;
+
+  static FileWorker& Instance() {
+    static FileWorker worker;
+    return worker;
+  }
+  ~FileWorker() { Stop(); }
+
+  void Post(std::function<void()> job) {
+    std::unique_lock lock(mutex_);
+    // Called from an operation's own callback (no dispatcher): waiting for room here would
+    // wait for itself.
+    if (thread_.joinable() && std::this_thread::get_id() == thread_.get_id()) {
+      lock.unlock();
+      job();
+      return;
+    }
+    room_.wait(lock, [this] { return jobs_.size() < kMaxPending; });
+    jobs_.push_back(std::move(job));
+    if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+    work_.notify_one();
+  }
+
+  void Stop() {
+    std::thread finishing;
+    {
+      std::lock_guard lock(mutex_);
+      // From one of its own operations the worker cannot wait for itself.
+      if (!thread_.joinable() || std::this_thread::get_id() == thread_.get_id()) return;
+      stopping_ = true;
+      finishing = std::move(thread_);
+    }
+    work_.notify_one();
+    finishing.join();
+    std::lock_guard lock(mutex_);
+    stopping_ = false;
+  }
+
+ private:
+  void Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      work_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+      if (jobs_.empty()) return;  // stopping, and nothing left to do
+      std::function<void()> job = std::move(jobs_.front());
+      jobs_.pop_front();
+      room_.notify_one();
+      lock.unlock();
+      job();
+      lock.lock();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable work_, room_;
+  std::deque<std::function<void()>> jobs_;
+  std::thread thread_;
+  bool stopping_ = false;
+};
+
 template <class Work>
-void RunDetached(Work work) {
-  std::thread(std::move(work)).detach();
+void RunOnFileWorker(Work work) {
+  FileWorker::Instance().Post(std::move(work));
 }
 
 template <class Result, class Callback>
@@ -352,7 +420,7 @@ bool FileUtility::DirectoryExists(std::string_view path, TargetDirectory target)
 void FileUtility::ReadTextFileAsync(std::string path, TargetDirectory target,
                                     std::function<void(std::optional<std::string>)> callback,
                                     Dispatcher dispatch) {
-  RunDetached([=, callback = std::move(callback), dispatch = std::move(dispatch)]() mutable {
+  RunOnFileWorker([=, callback = std::move(callback), dispatch = std::move(dispatch)]() mutable {
     Deliver(dispatch, std::move(callback), ReadTextFile(path, target));
   });
 }
@@ -360,15 +428,15 @@ void FileUtility::ReadTextFileAsync(std::string path, TargetDirectory target,
 void FileUtility::ReadBinaryFileAsync(
     std::string path, TargetDirectory target,
     std::function<void(std::optional<std::vector<std::uint8_t>>)> callback, Dispatcher dispatch) {
-  RunDetached([=, callback = std::move(callback), dispatch = std::move(dispatch)]() mutable {
+  RunOnFileWorker([=, callback = std::move(callback), dispatch = std::move(dispatch)]() mutable {
     Deliver(dispatch, std::move(callback), ReadBinaryFile(path, target));
   });
 }
 
 void FileUtility::WriteTextFileAsync(std::string path, std::string text, TargetDirectory target,
                                      std::function<void(bool)> callback, Dispatcher dispatch) {
-  RunDetached([path = std::move(path), text = std::move(text), target,
-               callback = std::move(callback), dispatch = std::move(dispatch)]() mutable {
+  RunOnFileWorker([path = std::move(path), text = std::move(text), target,
+                   callback = std::move(callback), dispatch = std::move(dispatch)]() mutable {
     Deliver(dispatch, std::move(callback), WriteTextFile(path, text, target));
   });
 }
@@ -376,11 +444,13 @@ void FileUtility::WriteTextFileAsync(std::string path, std::string text, TargetD
 void FileUtility::WriteBinaryFileAsync(std::string path, std::vector<std::uint8_t> bytes,
                                        TargetDirectory target, std::function<void(bool)> callback,
                                        Dispatcher dispatch) {
-  RunDetached([path = std::move(path), bytes = std::move(bytes), target,
-               callback = std::move(callback), dispatch = std::move(dispatch)]() mutable {
+  RunOnFileWorker([path = std::move(path), bytes = std::move(bytes), target,
+                   callback = std::move(callback), dispatch = std::move(dispatch)]() mutable {
     Deliver(dispatch, std::move(callback), WriteBinaryFile(path, bytes, target));
   });
 }
+
+void FileUtility::StopAsyncWork() { FileWorker::Instance().Stop(); }
 
 std::string FileUtility::CombinePath(std::initializer_list<std::string_view> parts) {
   std::string out;

@@ -56,9 +56,10 @@ class FileUtility {
   static bool DeleteDirectory(std::string_view path, TargetDirectory target);
   static bool DirectoryExists(std::string_view path, TargetDirectory target);
 
-  // Asynchronous forms: the work runs on a worker thread and the callback receives the result
-  // through `dispatch` (by default on the worker thread itself; the framework passes its
-  // main-thread queue).
+  // Asynchronous forms: the work runs on the file operations' one worker thread, in the order
+  // asked, and the callback receives the result through `dispatch` (by default on the worker
+  // thread itself; the framework passes its main-thread queue). While 256 operations wait, a
+  // caller waits for room.
   using Dispatcher = std::function<void(std::function<void()>)>;
   static void ReadTextFileAsync(std::string path, TargetDirectory target,
                                 std::function<void(std::optional<std::string>)> callback,
@@ -72,6 +73,10 @@ class FileUtility {
   static void WriteBinaryFileAsync(std::string path, std::vector<std::uint8_t> bytes,
                                    TargetDirectory target, std::function<void(bool)> callback,
                                    Dispatcher dispatch = {});
+
+  // Finishes the operations already asked for and joins their worker (the framework's
+  // deinitialisation, and the end of the process, call it); a later operation starts it again.
+  static void StopAsyncWork();
 
   // Joins parts with single "/" separators ("a/", "/b", "c" -> "a/b/c"); empty parts are skipped
   // and a leading "/" of the first part is kept.

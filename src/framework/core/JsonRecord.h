@@ -436,13 +436,14 @@ namespace detail {
 
 template <class K>
 constexpr bool kTextKey =
-    std::is_same_v<K, std::string> ||
-    (std::is_arithmetic_v<K> && !std::is_same_v<K, bool>) || std::is_enum_v<K>;
+    std::is_same_v<K, std::string> || std::is_arithmetic_v<K> || std::is_enum_v<K>;
 
 template <class K>
 std::string KeyText(const K& key) {
   if constexpr (std::is_same_v<K, std::string>) {
     return key;
+  } else if constexpr (std::is_same_v<K, bool>) {
+    return key ? "true" : "false";
   } else if constexpr (std::is_enum_v<K>) {
     return NumberText(static_cast<std::underlying_type_t<K>>(key));
   } else {

@@ -18,9 +18,8 @@ namespace {
 bool GoodCategory(std::string_view category) {
   if (category.empty() || category.front() == '.' || category.back() == '.') return false;
   if (category.find("..") != std::string_view::npos) return false;
-  return std::none_of(category.begin(), category.end(), [](char c) {
-    return c == ' ' || c == '\t' || c == '=' || c == ',';
-  });
+  return std::none_of(category.begin(), category.end(),
+                      [](char c) { return c == ' ' || c == '\t' || c == '=' || c == ','; });
 }
 
 }  // namespace

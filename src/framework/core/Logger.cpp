@@ -229,17 +229,19 @@ std::shared_ptr<const Logger::OutputConfiguration> Logger::ProcessConfig(
                      [](const CategoryConfig& a, const CategoryConfig& b) {
                        return Depth(a.category) > Depth(b.category);
                      });
-    std::vector<std::string> duplicated;
     for (const CategoryConfig& rule : sorted) {
       auto same = [&rule](const CategoryConfig& other) { return other.category == rule.category; };
       bool seen =
           std::any_of(prepared->sortedCategories.begin(), prepared->sortedCategories.end(), same);
-      if (!seen) {
-        prepared->sortedCategories.push_back(rule);
-      } else if (std::find(duplicated.begin(), duplicated.end(), rule.category) ==
-                 duplicated.end()) {
-        duplicated.push_back(rule.category);
-      }
+      if (!seen) prepared->sortedCategories.push_back(rule);
+    }
+    // Named in the order each category first appears, as the kept rules are.
+    std::vector<std::string> duplicated;
+    for (const CategoryConfig& kept : prepared->sortedCategories) {
+      const auto rules =
+          std::count_if(sorted.begin(), sorted.end(),
+                        [&kept](const CategoryConfig& r) { return r.category == kept.category; });
+      if (rules > 1) duplicated.push_back(kept.category);
     }
     if (!duplicated.empty()) {
       const ILoggerOutputConfig& source = *config;

@@ -61,8 +61,7 @@ const std::vector<CategoryConfig>* LoggerConfiguratorConfigNode::Categories() {
     // Code no rule names keeps to the chosen level, though the output lets more through.
     if (!selection.categories.empty()) {
       CategoryConfig root;
-      root.logTypeFilter =
-          selection.typeFilter.value_or(CurrentBuildFilterSettings().typeFilter);
+      root.logTypeFilter = selection.typeFilter.value_or(CurrentBuildFilterSettings().typeFilter);
       for (const char* name : kRootCategories) {
         root.category = name;
         if (!Names(all, root.category)) all.push_back(root);

@@ -6,6 +6,7 @@
 // kept across scene loads), registered per component class and name. Main thread only,
 // except SendMessage.
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -14,6 +15,7 @@
 #include "engine/Engine.h"
 #include "engine/Object.h"
 #include "engine/SceneObject.h"
+#include "framework/core/TypeName.h"
 #include "platform/NativeMessages.h"
 
 namespace Talvane::Utility {
@@ -39,7 +41,8 @@ class NativeProxyUtility {
     rampline::engine::SceneObject* parent = Parent(*engine);
     rampline::engine::SceneObject* object = engine->CreateObject(std::string(name), parent);
     object->SetActive(false);
-    T* proxy = object->AddComponent<T>();
+    // Made under its dotted type name, which its "{type}::operation" log lines carry.
+    T* proxy = static_cast<T*>(object->AttachComponent(std::make_unique<T>(), TypeName<T>()));
     (object->AddComponent<Extra>(), ...);
     object->transform().SetLocalPosition({0.f, 0.f, 0.f});
     Registry()[std::type_index(typeid(T))][std::string(name)] = proxy;

@@ -136,4 +136,9 @@ std::vector<int> AdQueue::notReadyElements() const {
   return notReadyElements_;
 }
 
+std::vector<AdDataPtr> AdQueue::elements() const {
+  std::lock_guard lock(queueLock_);
+  return queue_;
+}
+
 }  // namespace Talvane::CrossPromo

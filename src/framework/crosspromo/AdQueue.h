@@ -35,6 +35,7 @@ class AdQueue {
   std::size_t Size() const;
   int currentAdIndex() const;
   std::vector<int> notReadyElements() const;
+  std::vector<AdDataPtr> elements() const;
 
  private:
   bool CanShow(const AdData& element) const;

@@ -131,8 +131,15 @@ void RedirectAndOpenStoreClickTarget::ExecuteClick(AdUnit, const DisplayedAdInfo
       target = *location;
     }
     // Server-given addresses go only to the platform opener, which takes http, https and
-    // store links and refuses the rest.
-    done(rampline::platform::OpenUrl(StoreAddressFor(target)));
+    // store links and refuses the rest. The fetch above counted the click: a refused
+    // destination opens nothing, and no later target may open the tracking address again.
+    const std::string destination = StoreAddressFor(target);
+    if (!rampline::platform::OpenUrl(destination)) {
+      Log::WarningFormat("[CP] Click destination refused, nothing opened: {0}", destination);
+      done(TargetAnswer::Refused());
+      return;
+    }
+    done(true);
   });
 }
 

@@ -40,14 +40,14 @@ struct TargetRun : std::enable_shared_from_this<TargetRun<Target>> {
         auto self = this->shared_from_this();
         auto step = std::make_shared<Step>();
         try {
-          invoke(*target, [self, step](bool handled) {
+          invoke(*target, [self, step](TargetAnswer answer) {
             // Answered inside the call: the loop goes on without recursing.
             if (step->phase == Phase::Running) {
               step->phase = Phase::AnsweredAtOnce;
-              step->handled = handled;
+              step->answer = answer;
               return;
             }
-            self->Finish(handled);
+            self->Finish(answer);
           });
         } catch (const std::exception& failure) {
           Log::WarningFormat(FilteredLogger::FormatString(errorText), failure.what());
@@ -57,8 +57,8 @@ struct TargetRun : std::enable_shared_from_this<TargetRun<Target>> {
           step->phase = Phase::Waiting;  // the target answers later
           return;
         }
-        if (step->handled) {
-          End(true);
+        if (step->answer.handled || step->answer.final) {
+          End(step->answer.handled);
           return;
         }
       }
@@ -70,9 +70,9 @@ struct TargetRun : std::enable_shared_from_this<TargetRun<Target>> {
     }
   }
 
-  void Finish(bool handled) {
-    if (handled) {
-      End(true);
+  void Finish(TargetAnswer answer) {
+    if (answer.handled || answer.final) {
+      End(answer.handled);
     } else {
       Next();
     }
@@ -87,7 +87,7 @@ struct TargetRun : std::enable_shared_from_this<TargetRun<Target>> {
   enum class Phase { Running, AnsweredAtOnce, Waiting };
   struct Step {
     Phase phase = Phase::Running;
-    bool handled = false;
+    TargetAnswer answer{false};
   };
   bool ended = false;
 };
@@ -270,7 +270,10 @@ std::optional<AdUnit> CrossPromoService::AdUnitOf(std::type_index adType) {
 }
 
 bool CrossPromoService::IsAdAvailable(AdUnit adUnit) {
-  if (!IsKnownAdUnit(adUnit)) return false;
+  if (!IsKnownAdUnit(adUnit)) {
+    Exceptions::Throw(ArgumentOutOfRangeException("adUnit", "Unknown ad unit."));
+    return false;
+  }
   return IsAdAvailable(adUnit, GetAdUnitConfiguration(adUnit).defaultPlacementIdentifier);
 }
 

@@ -8,7 +8,22 @@
 
 namespace Talvane::CrossPromo {
 
-using TargetDone = std::function<void(bool handled)>;
+// A target's answer: handled, or not handled so that the next target tries. A target that
+// did the part that counts (a click's tracking fetch) but refused the rest answers
+// Refused(): not handled, and no later target tries again, which would count it twice.
+struct TargetAnswer {
+  TargetAnswer(bool handledByTarget) : handled(handledByTarget) {}  // NOLINT: answers are true/false
+  static TargetAnswer Refused() {
+    TargetAnswer answer(false);
+    answer.final = true;
+    return answer;
+  }
+  operator bool() const { return handled; }  // NOLINT: read as "handled"
+  bool handled = false;
+  bool final = false;  // the run ends here, whatever `handled` says
+};
+
+using TargetDone = std::function<void(TargetAnswer)>;
 
 class IImpressionTarget {
  public:

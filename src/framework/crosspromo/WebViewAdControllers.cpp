@@ -16,6 +16,9 @@ std::shared_ptr<IAd> WebViewAdController<Ad>::GetAdForPlacement(const std::strin
   ad->localContentAssetUrl = element->localContentAssetUrl();
   ad->currentlyDisplayedAdInfo = DisplayedAdInfoFor(*element, placement);
   std::lock_guard lock(adsMutex_);
+  // Adverts destroyed without a native "hidden" or "unloaded" would otherwise stay for the
+  // whole run; nothing of theirs is shown any more.
+  std::erase_if(ads_, [](const auto& entry) { return entry.second->isDestroyed; });
   ads_[ad->identifier] = ad;
   return ad;
 }

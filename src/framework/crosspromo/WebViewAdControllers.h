@@ -59,6 +59,11 @@ class WebViewAdController : public AdUnitControllerBase {
     std::lock_guard lock(adsMutex_);
     ads_.erase(id);
   }
+  // Adverts registered now (a destroyed one leaves when the next is made).
+  std::size_t Count() const {
+    std::lock_guard lock(adsMutex_);
+    return ads_.size();
+  }
 
  protected:
   mutable std::mutex adsMutex_;
@@ -71,6 +76,11 @@ class BannerController : public WebViewAdController<Banner> {
   static inline BannerController* controller = nullptr;
   static void HandleAdEvent(const std::string& adId, const std::string& eventId,
                             const std::string& data);
+  // The native side's entry for the same events.
+  static void OnAndroidAdEventReceived(const std::string& adId, const std::string& eventId,
+                                       const std::string& data) {
+    HandleAdEvent(adId, eventId, data);
+  }
   void Initialize() override;
   void Deinitialize() override;
 };
@@ -80,6 +90,11 @@ class InterstitialController : public WebViewAdController<Interstitial> {
   static inline InterstitialController* controller = nullptr;
   static void HandleAdEvent(const std::string& adId, const std::string& eventId,
                             const std::string& data);
+  // The native side's entry for the same events.
+  static void OnAndroidAdEventReceived(const std::string& adId, const std::string& eventId,
+                                       const std::string& data) {
+    HandleAdEvent(adId, eventId, data);
+  }
   void Initialize() override;
   void Deinitialize() override;
 };
@@ -89,6 +104,11 @@ class RewardedController : public WebViewAdController<Rewarded> {
   static inline RewardedController* controller = nullptr;
   static void HandleAdEvent(const std::string& adId, const std::string& eventId,
                             const std::string& data);
+  // The native side's entry for the same events.
+  static void OnAndroidAdEventReceived(const std::string& adId, const std::string& eventId,
+                                       const std::string& data) {
+    HandleAdEvent(adId, eventId, data);
+  }
   void Initialize() override;
   void Deinitialize() override;
 };

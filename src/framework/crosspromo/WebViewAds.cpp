@@ -3,6 +3,7 @@
 #include <cctype>
 #include <exception>
 #include <random>
+#include <stdexcept>
 
 #include "framework/core/Exceptions.h"
 #include "framework/core/JsonSerialization.h"
@@ -64,12 +65,12 @@ void WebViewAd::Executed(bool success) {
 void WebViewAd::Click() {
   try {
     auto service = service_.lock();
-    if (!service) {
-      Clicked();
-      return;
-    }
-    service->ExecuteClickAsync(unit_, currentlyDisplayedAdInfo, {});
-    Clicked();
+    if (!service) throw std::runtime_error("the cross-promotion service is gone");
+    // Clicked once the click's run has ended, however it ended.
+    std::weak_ptr<WebViewAd> weak = weak_from_this();
+    service->ExecuteClickAsync(unit_, currentlyDisplayedAdInfo, [weak](bool) {
+      if (auto self = weak.lock()) self->Clicked();
+    });
   } catch (const std::exception& failure) {
     Log::ErrorFormat("[CP] Exception during click.\n{0}", failure.what());
   }

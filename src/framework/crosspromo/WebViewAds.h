@@ -23,7 +23,7 @@ std::string DisplayContent(const std::string& localContentAssetUrl,
 std::string NewAdIdentifier();
 
 // What the three web-view adverts share.
-class WebViewAd : public IAd {
+class WebViewAd : public IAd, public std::enable_shared_from_this<WebViewAd> {
  public:
   WebViewAd(AdUnit unit, std::weak_ptr<CrossPromoService> service) : unit_(unit), service_(std::move(service)) {}
 

@@ -98,8 +98,8 @@ std::string BiDi::LogicalToVisual(std::string_view text, bool shape) {
 
 std::string BiDi::ApplyBiDi(std::string_view text) {
   std::u32string logical = DecodeUtf8(text);
-  if (!logical.empty() && Utility::TextUtility::IsRightToLeftCodePoint(logical.front()) &&
-      logical.front() != kRightToLeftMark) {
+  // The mark is itself right-to-left: a text that starts with one gets another.
+  if (!logical.empty() && Utility::TextUtility::IsRightToLeftCodePoint(logical.front())) {
     logical.insert(logical.begin(), kRightToLeftMark);
   }
   return EncodeUtf8(LogicalToVisual(std::u32string_view(logical), true));

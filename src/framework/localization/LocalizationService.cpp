@@ -210,8 +210,8 @@ void LocalizationService::RegisterILanguageChangeObserver(ILanguageChangeObserve
   {
     std::lock_guard lock(observersLock_);
     auto& set = languageChangeObservers_;
-    if (std::find(set.begin(), set.end(), &observer) != set.end()) return;
-    set.push_back(&observer);
+    // The set holds an observer once; a second registration is still told it is registered.
+    if (std::find(set.begin(), set.end(), &observer) == set.end()) set.push_back(&observer);
   }
   observer.OnRegisteredToLanguageChanges();
 }

@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "engine/ui/Font.h"
+#include "framework/core/Core.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/Log.h"
 #include "framework/localization/BiDi.h"
@@ -193,9 +194,12 @@ std::shared_ptr<Font> LocalizedLabelController::ChooseFont(ILocalizationService*
 
 void LocalizedLabelController::UpdateIfDirty() {
   if (!isDirty_ || !label_ || !label_->IsActive() || !initialFont_) return;
-  Register();
   auto service = service_.lock();
   if (!service) service = CurrentLocalizationService();
+  // Before the framework has started the label stays dirty: shown now, it would keep its key
+  // for good, never registered for the language the service brings.
+  if (!service && !Core::IsInitialized()) return;
+  Register();
 
   // 1-3: the text, its case, and its display order when it holds right-to-left script.
   std::string text = BuildText(service.get());
@@ -255,7 +259,9 @@ float LocalizedLabelController::RealLineHeight() const {
       }
     }
   }
-  return font->lineHeight() + offset;
+  // The offset is in the label's units, added to the line height at the label's font size
+  // (the font's design units would shrink a configured offset to almost nothing).
+  return font->lineHeight() / font->unitsPerEm() * label_->FontSize() + offset;
 }
 
 Paragraph LocalizedLabelController::BuildParagraph(std::string_view text) const {
@@ -359,8 +365,7 @@ void LocalizedLabelController::Bounds(const Paragraph& paragraph, float& width,
   // Our fonts are all dynamic: advances are measured at the label's size already.
   const float s = label_->FontPixelScale();
   width = s * widest;
-  height = s * (RealLineHeight() / font->unitsPerEm()) * label_->FontSize() *
-           static_cast<float>(paragraph.lines) * label_->LineSpacing();
+  height = s * RealLineHeight() * static_cast<float>(paragraph.lines) * label_->LineSpacing();
 }
 
 float LocalizedLabelController::FittingScale(const Paragraph& paragraph) const {

@@ -103,6 +103,8 @@ class LocalizedLabelController : public ILanguageChangeObserver {
   std::string BuildText(ILocalizationService* service) const;
   std::shared_ptr<rampline::engine::ui::Font> ChooseFont(ILocalizationService* service,
                                                          const std::string& visual);
+  // Baseline to baseline at the label's font size plus the font's configured offset, in
+  // label units; 0 without a font.
   float RealLineHeight() const;
   float SpaceAdvance() const;
 

@@ -8,12 +8,12 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
+#include "engine/ui/Ui.h"
 #include "game/constants/Constants.h"
 #include "game/constants/SavedProgress.h"
 #include "game/level/GameControllerScript.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UpdateButtonScript.h"
-#include "engine/ui/Ui.h"
 #include "platform/TestAdNetwork.h"
 #include "platform/WebViewAdScreen.h"
 
@@ -114,8 +114,8 @@ std::string AutoplaySystem::AttemptLine(engine::Engine& engine, const GameContro
   char distance[32];
   std::snprintf(distance, sizeof distance, "%.2f", static_cast<double>(level._score));
   return "attempt stage=" + std::to_string(level._stageId) + " scene=" + engine.activeSceneName() +
-         " n=" + std::to_string(SavedProgress::ReadInt(engine.prefs(), Keys::Attempt, 0)) + " distance=" + distance +
-         " coins=" + std::to_string(level._coinsCollected) +
+         " n=" + std::to_string(SavedProgress::ReadInt(engine.prefs(), Keys::Attempt, 0)) +
+         " distance=" + distance + " coins=" + std::to_string(level._coinsCollected) +
          " obstacles=" + std::to_string(level._obstaclesPassed) +
          " reward=" + std::to_string(level._totalReward) + " cash=" + std::to_string(cashAfter) +
          " target=" + (level._levelUp ? "1" : "0");
@@ -173,8 +173,8 @@ void AutoplaySystem::LateFrame(engine::Engine& engine) {
     Hold(engine, false);
     if (reported_) return;
     reported_ = true;
-    const int cashAfter =
-        SavedProgress::AddClamped(SavedProgress::ReadInt(engine.prefs(), Keys::Cash, 0), level->_totalReward);
+    const int cashAfter = SavedProgress::AddClamped(
+        SavedProgress::ReadInt(engine.prefs(), Keys::Cash, 0), level->_totalReward);
     Print(AttemptLine(engine, *level, cashAfter));
     level->CheckForWindowsBeforeEnd();
     // A rate-us screen stops on the way; both of its buttons end the level.
@@ -192,7 +192,8 @@ void AutoplaySystem::LateFrame(engine::Engine& engine) {
     // Stuck (stopped on the ramp before the launcher, say): the skip button.
     Hold(engine, false);
     reported_ = true;
-    Print(AttemptLine(engine, *level, SavedProgress::ReadInt(engine.prefs(), Keys::Cash, 0)) + " skipped=1");
+    Print(AttemptLine(engine, *level, SavedProgress::ReadInt(engine.prefs(), Keys::Cash, 0)) +
+          " skipped=1");
     level->SkipLevel();
     return;
   }

@@ -41,7 +41,7 @@ void CameraOccluders::RestoreAll() {
 }
 
 void CameraOccluders::Update(engine::Engine& engine, const engine::Vec3& camera,
-                             engine::SceneObject& car) {
+                             engine::SceneObject& car, const engine::render::Camera* lens) {
   // Destroyed solids (a collected coin) need nothing back.
   for (auto it = changed_.begin(); it != changed_.end();) {
     if (!it->second.renderer) {
@@ -51,7 +51,7 @@ void CameraOccluders::Update(engine::Engine& engine, const engine::Vec3& camera,
       ++it;
     }
   }
-  FindViewBlockers(engine, camera, DrawnCentre(car, cache_), &car, cache_, &own_, blockers_);
+  FindViewBlockers(engine, camera, DrawnCentre(car, cache_), &car, cache_, &own_, blockers_, lens);
   for (auto& [key, c] : changed_) ++c.clearFrames;
   for (const ViewBlocker& b : blockers_) {
     auto [it, added] = changed_.try_emplace(b.renderer);
@@ -97,7 +97,8 @@ void CameraOccluders::Update(engine::Engine& engine, const engine::Vec3& camera,
 
 void CameraOccluders::Restore(const engine::render::MeshRenderer*, Changed&) {}
 void CameraOccluders::RestoreAll() {}
-void CameraOccluders::Update(engine::Engine&, const engine::Vec3&, engine::SceneObject&) {}
+void CameraOccluders::Update(engine::Engine&, const engine::Vec3&, engine::SceneObject&,
+                             const engine::render::Camera*) {}
 
 #endif
 

@@ -31,7 +31,10 @@ class CameraOccluders {
   CameraOccluders& operator=(const CameraOccluders&) = delete;
   ~CameraOccluders();
 
-  void Update(engine::Engine& engine, const engine::Vec3& camera, engine::SceneObject& car);
+  // With the `lens` at `camera`, a solid that fills its view from close by is drawn
+  // see-through as well.
+  void Update(engine::Engine& engine, const engine::Vec3& camera, engine::SceneObject& car,
+              const engine::render::Camera* lens = nullptr);
   // Gives every solid its own look back.
   void RestoreAll();
 

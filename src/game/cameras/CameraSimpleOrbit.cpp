@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#ifdef RAMPLINE_GAME_HAS_RENDER
+#include "engine/render/Camera.h"
+#endif
 #include "game/cameras/CameraViewMonitor.h"
 #include "game/level/GameControllerScript.h"
 
@@ -100,7 +103,11 @@ void CameraSimpleOrbit::OnLateFrame() {
   transform().LookAt(pivot.position());
   scrollWheel = 0.f;
   if (FollowedObject && CameraViewWatched(engine())) {
-    occluders_.Update(engine(), transform().position(), *FollowedObject);
+    const engine::render::Camera* lens = nullptr;
+#ifdef RAMPLINE_GAME_HAS_RENDER
+    lens = sceneObject().GetComponent<engine::render::Camera>();
+#endif
+    occluders_.Update(engine(), transform().position(), *FollowedObject, lens);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "game/level/GameControllerScript.h"
 
 #ifdef RAMPLINE_GAME_HAS_RENDER
+#include "engine/render/Camera.h"
 #include "engine/render/FrameScene.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
@@ -26,6 +27,8 @@ const char* ToString(CameraViewBlock::Kind kind) {
       return "covered";
     case CameraViewBlock::Kind::Near:
       return "near";
+    case CameraViewBlock::Kind::Fills:
+      return "fills";
   }
   return "none";
 }
@@ -176,11 +179,68 @@ engine::Vec3 DrawnCentre(engine::SceneObject& car, MeshBoundsCache& cache) {
 
 namespace {
 
+// View rays on a grid over the picture, for the lens-cover sample.
+constexpr int kLensGrid = 16;
+
+std::vector<engine::render::Ray> LensRays(const engine::render::Camera& lens) {
+  std::vector<engine::render::Ray> rays;
+  rays.reserve(kLensGrid * kLensGrid);
+  const engine::Vec2 size = lens.PixelSize();
+  for (int y = 0; y < kLensGrid; ++y) {
+    for (int x = 0; x < kLensGrid; ++x) {
+      const engine::Vec2 pixel((static_cast<float>(x) + 0.5f) / kLensGrid * size.x,
+                               (static_cast<float>(y) + 0.5f) / kLensGrid * size.y);
+      rays.push_back(lens.ScreenPointToRay(pixel));
+    }
+  }
+  return rays;
+}
+
+// The share of `rays` that meet `mesh` (placed by `model`) within kLensReach.
+float CoverOf(const Mesh& mesh, const Mat4& model, const std::vector<engine::render::Ray>& rays) {
+  const Mat4 toLocal = glm::inverse(model);
+  const Vec3 origin = rays.empty() ? Vec3(0.f) : rays.front().origin;
+  const Vec3 localOrigin(toLocal * engine::Vec4(origin, 1.f));
+  // Only triangles that come within reach of the lens can cover it: a large mesh
+  // (the ground, a row of houses) is walked once, not once a ray.
+  float smallest = std::min(
+      {glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+  const float reach = kLensReach / std::max(smallest, 1e-6f) + 1e-3f;
+  std::vector<Vec3> near;
+  ForEachTriangle(mesh, [&](const Vec3& a, const Vec3& b, const Vec3& c) {
+    const Vec3 lo = glm::min(a, glm::min(b, c)), hi = glm::max(a, glm::max(b, c));
+    const Vec3 closest = glm::clamp(localOrigin, lo, hi);
+    if (glm::length(closest - localOrigin) <= reach) {
+      near.push_back(a);
+      near.push_back(b);
+      near.push_back(c);
+    }
+    return false;
+  });
+  if (near.empty()) return 0.f;
+  int hits = 0;
+  for (const engine::render::Ray& ray : rays) {
+    const Vec3 o(toLocal * engine::Vec4(ray.origin, 1.f));
+    const Vec3 d(toLocal * engine::Vec4(ray.direction, 0.f));  // t stays in world metres
+    for (size_t i = 0; i + 2 < near.size(); i += 3) {
+      const float t = RayTriangle(o, d, near[i], near[i + 1], near[i + 2]);
+      if (t >= 0.f && t <= kLensReach) {
+        ++hits;
+        break;
+      }
+    }
+  }
+  return static_cast<float>(hits) / static_cast<float>(rays.size());
+}
+
 // Calls `found(renderer, kind)` for each blocking solid until it returns false.
 template <class Found>
 void SearchBlockers(engine::Engine& engine, const Vec3& camera, const Vec3& target,
                     const engine::SceneObject* ignore, MeshBoundsCache& cache,
-                    const OwnLooks* ownLooks, bool withNear, Found&& found) {
+                    const OwnLooks* ownLooks, bool withNear, const engine::render::Camera* lens,
+                    Found&& found) {
+  std::vector<engine::render::Ray> lensRays;
+  if (lens) lensRays = LensRays(*lens);
   for (MeshRenderer* r : engine.ComponentsOfType<MeshRenderer>()) {
     const OwnLook* own = nullptr;
     if (ownLooks && !ownLooks->empty()) {
@@ -204,7 +264,11 @@ void SearchBlockers(engine::Engine& engine, const Vec3& camera, const Vec3& targ
     const bool nearCamera = fromCamera <= radius;
     const bool close =
         withNear && radius <= kNearSolidRadius && fromCamera - radius < kNearDistance;
-    if (!nearCamera && !close && DistanceToSegment(centre, camera, target) > radius) continue;
+    const bool withinReach = lens && fromCamera - radius < kLensReach;
+    if (!nearCamera && !close && !withinReach &&
+        DistanceToSegment(centre, camera, target) > radius) {
+      continue;
+    }
     const auto& materials = own ? own->materials : r->materials;
     if (Belongs(o, ignore) || NotASolid(materials, *mesh)) continue;
     if (std::fabs(glm::determinant(model)) < 1e-12f) continue;  // flattened to nothing
@@ -218,6 +282,8 @@ void SearchBlockers(engine::Engine& engine, const Vec3& camera, const Vec3& targ
     const Vec3 localTarget(toLocal * engine::Vec4(target, 1.f));
     if (SegmentHitsMesh(*mesh, localCamera, localTarget)) {
       if (!found(r, CameraViewBlock::Kind::Covered)) return;
+    } else if (withinReach && CoverOf(*mesh, model, lensRays) > kLensCover) {
+      if (!found(r, CameraViewBlock::Kind::Fills)) return;
     } else if (close && !found(r, CameraViewBlock::Kind::Near)) {
       return;
     }
@@ -228,9 +294,10 @@ void SearchBlockers(engine::Engine& engine, const Vec3& camera, const Vec3& targ
 
 void FindViewBlockers(engine::Engine& engine, const Vec3& camera, const Vec3& target,
                       const engine::SceneObject* ignore, MeshBoundsCache& cache,
-                      const OwnLooks* ownLooks, std::vector<ViewBlocker>& out) {
+                      const OwnLooks* ownLooks, std::vector<ViewBlocker>& out,
+                      const engine::render::Camera* lens) {
   out.clear();
-  SearchBlockers(engine, camera, target, ignore, cache, ownLooks, true,
+  SearchBlockers(engine, camera, target, ignore, cache, ownLooks, true, lens,
                  [&](MeshRenderer* r, CameraViewBlock::Kind kind) {
                    out.push_back({r, kind});
                    return true;
@@ -238,9 +305,10 @@ void FindViewBlockers(engine::Engine& engine, const Vec3& camera, const Vec3& ta
 }
 
 CameraViewBlock CheckCameraView(engine::Engine& engine, const Vec3& camera, const Vec3& target,
-                                const engine::SceneObject* ignore, MeshBoundsCache& cache) {
+                                const engine::SceneObject* ignore, MeshBoundsCache& cache,
+                                const engine::render::Camera* lens) {
   CameraViewBlock block;
-  SearchBlockers(engine, camera, target, ignore, cache, nullptr, false,
+  SearchBlockers(engine, camera, target, ignore, cache, nullptr, false, lens,
                  [&](MeshRenderer* r, CameraViewBlock::Kind kind) {
                    block = {kind, r->sceneObject().Path()};
                    return false;
@@ -252,7 +320,7 @@ CameraViewBlock CheckCameraView(engine::Engine& engine, const Vec3& camera, cons
 
 void FindViewBlockers(engine::Engine&, const engine::Vec3&, const engine::Vec3&,
                       const engine::SceneObject*, MeshBoundsCache&, const OwnLooks*,
-                      std::vector<ViewBlocker>& out) {
+                      std::vector<ViewBlocker>& out, const engine::render::Camera*) {
   out.clear();
 }
 
@@ -261,7 +329,8 @@ engine::Vec3 DrawnCentre(engine::SceneObject& car, MeshBoundsCache&) {
 }
 
 CameraViewBlock CheckCameraView(engine::Engine&, const engine::Vec3&, const engine::Vec3&,
-                                const engine::SceneObject*, MeshBoundsCache&) {
+                                const engine::SceneObject*, MeshBoundsCache&,
+                                const engine::render::Camera*) {
   return {};
 }
 
@@ -271,8 +340,12 @@ CameraViewBlock CheckLevelCameraView(engine::Engine& engine, MeshBoundsCache& ca
   auto* gc = engine.FindObjectOfType<GameControllerScript>();
   if (!gc || !gc->_car || !gc->camera || !gc->camera->activeInHierarchy()) return {};
   engine::SceneObject& car = *gc->_car;
+  const engine::render::Camera* lens = nullptr;
+#ifdef RAMPLINE_GAME_HAS_RENDER
+  lens = gc->camera->GetComponent<engine::render::Camera>();
+#endif
   return CheckCameraView(engine, gc->camera->transform().position(), DrawnCentre(car, cache), &car,
-                         cache);
+                         cache, lens);
 }
 
 }  // namespace rampline::game

@@ -16,6 +16,7 @@ class SceneObject;
 }  // namespace rampline::engine
 
 namespace rampline::engine::render {
+class Camera;
 class Material;
 class MeshRenderer;
 }  // namespace rampline::engine::render
@@ -25,7 +26,9 @@ namespace rampline::game {
 struct CameraViewBlock {
   // Near: a small solid right in front of the lens (a coin, a marker's sign) that
   // fills part of the picture; only the camera's own see-through pass looks for it.
-  enum class Kind { None, Inside, Covered, Near };
+  // Fills: a solid within kLensReach of the lens covers more than kLensCover of the
+  // picture (a slab across the bottom of the screen), whether or not it hides the car.
+  enum class Kind { None, Inside, Covered, Near, Fills };
   Kind kind = Kind::None;
   std::string object;  // path of the solid that blocks the view
   explicit operator bool() const { return kind != Kind::None; }
@@ -60,13 +63,18 @@ struct ViewBlocker {
 inline constexpr float kNearSolidRadius = 3.f;
 inline constexpr float kNearDistance = 1.5f;
 
+// Opaque solids whose drawn parts within kLensReach of the lens cover more than
+// kLensCover of the picture fill the view.
+inline constexpr float kLensReach = 4.f;
+inline constexpr float kLensCover = 0.25f;
+
 // Every solid that holds `camera` or covers the line to `target` (the rules of
 // CheckCameraView), and every Near one, judging the solids in `ownLooks` (may be
 // null) by their own look.
 void FindViewBlockers(engine::Engine& engine, const engine::Vec3& camera,
                       const engine::Vec3& target, const engine::SceneObject* ignore,
                       MeshBoundsCache& cache, const OwnLooks* ownLooks,
-                      std::vector<ViewBlocker>& out);
+                      std::vector<ViewBlocker>& out, const engine::render::Camera* lens = nullptr);
 
 // The car's centre: the middle of the world box around its drawn parts (its own
 // position when nothing of it is drawn).
@@ -75,10 +83,12 @@ engine::Vec3 DrawnCentre(engine::SceneObject& car, MeshBoundsCache& cache);
 // The first solid found that holds `camera` (any drawn mesh, see-through ones too:
 // from inside, their faces cut the picture) or covers the line from `camera` to
 // `target` (opaque meshes only). Meshes of `ignore`'s subtree (the car) never count.
-// Open meshes (planes, quads) hold nothing but do cover.
+// Open meshes (planes, quads) hold nothing but do cover. Given the `lens` at `camera`,
+// a solid that fills its view (Fills) counts too.
 CameraViewBlock CheckCameraView(engine::Engine& engine, const engine::Vec3& camera,
                                 const engine::Vec3& target, const engine::SceneObject* ignore,
-                                MeshBoundsCache& cache);
+                                MeshBoundsCache& cache,
+                                const engine::render::Camera* lens = nullptr);
 
 // The same check for a level: its camera against its car. None when the level has
 // no car or no camera.

@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/render/Renderer.h"
 #include "game/cars/CarParts.h"
 #include "game/cars/UpgradeLevels.h"
 #include "game/constants/GameSettings.h"
@@ -16,6 +17,8 @@ void LaunchCarController::OnCreate() {
   BaseCarController::OnCreate();
   _isControllable = true;
   rigid = sceneObject().GetComponent<Rigidbody>();
+  const engine::render::Renderer* renderer = engine::render::Renderer::Of(engine());
+  wheelsUnseen_ = renderer && renderer->mode() == engine::render::RendererMode::Null;
   if (rigid && COM) {
     rigid->SetCenterOfMass(transform().InverseTransformPoint(COM->transform().position()));
   }
@@ -48,6 +51,9 @@ bool LaunchCarController::FollowThrottleTouch(const engine::Touch& touch) {
 }
 
 void LaunchCarController::UpdateWheelVisuals() {
+  // A headless run draws nothing: the wheel models would cost a ray each a frame for
+  // no one to see. Gameplay reads only the colliders.
+  if (wheelsUnseen_) return;
   const float dt = engine().time().deltaTime();
   for (Wheel& wheel : wheels) {
     if (!wheel.wheelCollider) continue;

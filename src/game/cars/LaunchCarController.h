@@ -54,6 +54,7 @@ class LaunchCarController : public BaseCarController {
   // end or cancel lets go of the throttle. True when the touch is over.
   bool FollowThrottleTouch(const engine::Touch& touch);
   void UpdateWheelVisuals();
+  bool wheelsUnseen_ = false;  // the null renderer draws: the wheel models are not placed
   // `driveTorque` on the driven wheels; the brakes take what the throttle leaves.
   void ApplyWheelTorques(float driveTorque);
   // One physics step of the armed boost: the forward push, the time counted

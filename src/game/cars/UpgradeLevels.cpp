@@ -18,6 +18,8 @@ int CurrentBoostLevel(engine::PreferenceStore& prefs) {
                                    SavedProgress::ReadInt(prefs, Keys::SecretTiresLevel, 0));
 }
 
-bool SoundOn(engine::PreferenceStore& prefs) { return SavedProgress::ReadInt(prefs, Keys::Sound, 1) == 1; }
+bool SoundOn(engine::PreferenceStore& prefs) {
+  return SavedProgress::ReadInt(prefs, Keys::Sound, 1) == 1;
+}
 
 }  // namespace rampline::game

@@ -80,15 +80,15 @@ std::optional<IntRange> KnownIntRange(std::string_view key) {
                               TovikKeys::InterstitialPlacementCounter, TovikKeys::RateUsCounter}) {
     if (key == counter) return kCount;
   }
-  for (const char* level : {Keys::Level, Keys::TiresLevel, Keys::PowerLevel, Keys::CashBonusLevel,
-                            Keys::SecretTiresLevel, Keys::SecretPowerLevel, Keys::FakeTiresLevel,
-                            Keys::FakePowerLevel, Keys::ShownTiresLevel, Keys::ShownPowerLevel,
-                            Keys::ShownCashBonusLevel}) {
+  for (const char* level :
+       {Keys::Level, Keys::TiresLevel, Keys::PowerLevel, Keys::CashBonusLevel,
+        Keys::SecretTiresLevel, Keys::SecretPowerLevel, Keys::FakeTiresLevel, Keys::FakePowerLevel,
+        Keys::ShownTiresLevel, Keys::ShownPowerLevel, Keys::ShownCashBonusLevel}) {
     if (key == level) return kLevel;
   }
-  for (const char* flag : {Keys::Sound, Keys::Haptics, Keys::FreeCar,
-                           TovikKeys::FirstIntertitialShown, TovikKeys::RateUsWasShown,
-                           TovikKeys::AlreadyRated}) {
+  for (const char* flag :
+       {Keys::Sound, Keys::Haptics, Keys::FreeCar, TovikKeys::FirstIntertitialShown,
+        TovikKeys::RateUsWasShown, TovikKeys::AlreadyRated}) {
     if (key == flag) return kSwitch;
   }
   if (IsComposite(key, {Keys::ObstaclesOnLevel})) return kCount;

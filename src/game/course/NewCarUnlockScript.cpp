@@ -9,9 +9,9 @@
 #include "game/constants/Constants.h"
 #include "game/constants/GameAudioSource.h"
 #include "game/constants/GameSettings.h"
+#include "game/constants/SavedProgress.h"
 #include "game/course/TemplatePlacement.h"
 #include "game/level/GameControllerScript.h"
-#include "game/constants/SavedProgress.h"
 
 namespace rampline::game {
 namespace {
@@ -62,6 +62,17 @@ void NewCarUnlockScript::Init(int stageId, GameControllerScript* gc, int id) {
 void NewCarUnlockScript::OnTriggerEnter(const engine::TriggerContact& other) {
   engine::EngineLog::Info(other.otherName);
   if (other.otherTag != "Player") return;
+  if (_carAbleToUnlockSave.empty()) {
+    // No level controller lists this marker, so it knows neither its stage nor its car's
+    // keys: the hit is ignored rather than written under an empty key.
+    if (!_reportedUnset) {
+      engine::EngineLog::Error("content error: " + sceneObject().Path() +
+                               ": car unlock marker was never set up by a level controller; "
+                               "the hit is ignored");
+      _reportedUnset = true;
+    }
+    return;
+  }
   if (gameController) gameController->CarUnlockHit(CarId, false, false);
   engine().prefs().SetInt(_carAbleToUnlockSave, 1);
   TryToUnlockCar(false);

@@ -20,7 +20,8 @@ class NewCarUnlockScript : public engine::Component {
   bool isLastUnlock = false;
   std::string saveName = "CarUnlockedDisabled";
   bool _unlocked = false;
-  std::string _carAbleToUnlockSave;
+  std::string _carAbleToUnlockSave;  // empty until Init
+  bool _reportedUnset = false;
 
   // Set-up by the level with the full stage number and the 1-based marker position.
   void Init(int stageId, GameControllerScript* gc, int id);

@@ -196,9 +196,9 @@ void GameControllerScript::ShowEndScreen() {
   _reward = SavedProgress::AddClamped(
       SavedProgress::ClampedFromFloat(_score * 10.f),
       SavedProgress::MultiplyClamped(_coinsCollected, Constants::GameValues::CoinValue));
-  const int bonus =
-      SavedProgress::ClampedFromFloat(static_cast<float>(SavedProgress::ReadInt(prefs, Keys::CashBonusLevel, 0)) *
-                                      0.2f * static_cast<float>(_reward));
+  const int bonus = SavedProgress::ClampedFromFloat(
+      static_cast<float>(SavedProgress::ReadInt(prefs, Keys::CashBonusLevel, 0)) * 0.2f *
+      static_cast<float>(_reward));
   _totalReward = SavedProgress::AddClamped(_reward, bonus);
   const std::string bestKey = Keys::GetObstaclesOnLevelKey(_stageId);
   int topScore = SavedProgress::ReadInt(prefs, bestKey, 0);
@@ -213,8 +213,8 @@ void GameControllerScript::ShowEndScreen() {
   }
   engine().time().SetTimeScale(0.f);
   if (app::ITovikEventManager* events = Events()) {
-    events->LevelEnd(_stageId, _levelId, SavedProgress::ReadInt(prefs, Keys::Attempt, 0), _obstaclesPassed,
-                     _levelUp);
+    events->LevelEnd(_stageId, _levelId, SavedProgress::ReadInt(prefs, Keys::Attempt, 0),
+                     _obstaclesPassed, _levelUp);
     events->LevelNEnd(_stageId, _levelId);
   }
 }
@@ -227,7 +227,8 @@ void GameControllerScript::GiveBonusCoins(app::VideoResult result) {
 
 void GameControllerScript::CollectCash() {
   auto& prefs = engine().prefs();
-  const int cash = SavedProgress::AddClamped(SavedProgress::ReadInt(prefs, Keys::Cash, 0), _totalReward);
+  const int cash =
+      SavedProgress::AddClamped(SavedProgress::ReadInt(prefs, Keys::Cash, 0), _totalReward);
   prefs.SetInt(Keys::Cash, cash);
   prefs.Save();
   if (uiController) uiController->OnLevelEnd(cash);
@@ -350,8 +351,8 @@ void GameControllerScript::SetSecretUpgrades(int upgradesToWin, int offset) {
   auto& prefs = engine().prefs();
   // The free levels lift the bought ones to the winning level (plus `offset`), never below 0.
   auto lift = [&](const char* secret, const char* bought) {
-    const int64_t missing = static_cast<int64_t>(upgradesToWin) -
-                            SavedProgress::ReadInt(prefs, bought) + offset;
+    const int64_t missing =
+        static_cast<int64_t>(upgradesToWin) - SavedProgress::ReadInt(prefs, bought) + offset;
     prefs.SetInt(secret, SavedProgress::HeldInRange(secret, missing));
   };
   lift(Keys::SecretPowerLevel, Keys::PowerLevel);
@@ -396,7 +397,8 @@ void GameControllerScript::GiveOfflineEarnings(bool videoWatched) {
   const int paid = videoWatched ? SavedProgress::MultiplyClamped(_offlineBonus, 2) : _offlineBonus;
   // Paid once: a plain collect and then a finished video must not pay again.
   _offlineBonus = 0;
-  prefs.SetInt(Keys::Cash, SavedProgress::AddClamped(SavedProgress::ReadInt(prefs, Keys::Cash, 0), paid));
+  prefs.SetInt(Keys::Cash,
+               SavedProgress::AddClamped(SavedProgress::ReadInt(prefs, Keys::Cash, 0), paid));
   if (uiController) {
     uiController->UpdateButtons();
     uiController->HideOfflineRewardScreen();
@@ -433,11 +435,20 @@ void GameControllerScript::SetWeatherConditions() {
 
 void GameControllerScript::ApplySky() {
 #ifdef RAMPLINE_GAME_HAS_RENDER
-  if (_activeSkybox.empty()) return;
   auto* renderer = engine::render::Renderer::Of(engine());
   if (!renderer) return;
-  if (auto sky = engine().assets().TryLoad<engine::render::Material>(_activeSkybox)) {
-    renderer->settings().SetSkybox(std::move(sky));
+  engine::render::RenderSettings& settings = renderer->settings();
+  if (!_activeSkybox.empty()) {
+    if (auto sky = engine().assets().TryLoad<engine::render::Material>(_activeSkybox)) {
+      settings.SetSkybox(std::move(sky));
+    }
+  }
+  // The haze is the sky's own colour where it meets the ground, so that the distance
+  // fades into the sky of the weather drawn (a night haze, a sunset's), not a glow of
+  // another colour.
+  const engine::render::Material* sky = settings.skybox.get();
+  if (sky && sky->shader == engine::render::ShaderKind::Sky && !sky->mainTexture) {
+    settings.fogColor = sky->horizonColor;
   }
 #endif
 }
@@ -464,8 +475,9 @@ int GameControllerScript::ChooseCarIndex() const {
   const int n = static_cast<int>(CurrentCarTemplates().size());
   if (n == 0) return -1;
   if (_isBonusLevel) return n - 1;
-  const int stored = SavedProgress::ReadInt(engine().prefs(), 
-      Keys::GetCurrentCarSaveKey(Constants::GetSceneName(_stageId), _carsVariant), 0);
+  const int stored = SavedProgress::ReadInt(
+      engine().prefs(), Keys::GetCurrentCarSaveKey(Constants::GetSceneName(_stageId), _carsVariant),
+      0);
   // The last template is the bonus car; with one template it is the only car.
   const int lastPlayerCar = std::max(0, n - 2);
   return std::clamp(stored, 0, lastPlayerCar);
@@ -478,9 +490,22 @@ engine::SceneObject* GameControllerScript::InstantiateCar(const Vec3& at) {
                              std::to_string(_carsVariant));
     return nullptr;
   }
-  currentCarId = index;
-  const engine::TemplateRef& carTemplate = CurrentCarTemplates()[static_cast<size_t>(index)];
-  if (!carTemplate) return nullptr;
+  const std::vector<engine::TemplateRef>& templates = CurrentCarTemplates();
+  int chosen = index;
+  if (!templates[static_cast<size_t>(index)]) {
+    // A hole in the scene's car list: the first car that is there drives instead.
+    chosen = -1;
+    for (size_t k = 0; k < templates.size() && chosen < 0; ++k) {
+      if (templates[k]) chosen = static_cast<int>(k);
+    }
+    engine::EngineLog::Error(
+        "content error: " + sceneObject().Path() + ": car template " + std::to_string(index) +
+        " of car variant " + std::to_string(_carsVariant) + " is not set; " +
+        (chosen < 0 ? std::string("no car") : "car " + std::to_string(chosen) + " instead"));
+    if (chosen < 0) return nullptr;
+  }
+  currentCarId = chosen;
+  const engine::TemplateRef& carTemplate = templates[static_cast<size_t>(chosen)];
   engine::SceneObject* car = engine().Instantiate(*carTemplate, at, TemplateRotation(*carTemplate));
   if (car) _car = car;
   return car;

@@ -6,9 +6,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/constants/Constants.h"
+#include "game/constants/SavedProgress.h"
 #include "game/ui/ButtonGridScript.h"
 #include "game/ui/UIController.h"
-#include "game/constants/SavedProgress.h"
 
 namespace rampline::game {
 namespace {
@@ -52,8 +52,10 @@ void ChangeCarButton::Init(int id, int level, int variant, UIController* uiContr
 
   const std::string sceneName = Constants::GetSceneName(level);
   engine::PreferenceStore& prefs = engine().prefs();
-  if (id != 0 && SavedProgress::ReadInt(prefs, Keys::GetCarUnlockedSaveKey(sceneName, variant, id), 0) != 1) {
-    if (SavedProgress::ReadInt(prefs, Keys::GetCarAbleToUnlockSaveKey(sceneName, variant, id), 0) != 1) {
+  if (id != 0 &&
+      SavedProgress::ReadInt(prefs, Keys::GetCarUnlockedSaveKey(sceneName, variant, id), 0) != 1) {
+    if (SavedProgress::ReadInt(prefs, Keys::GetCarAbleToUnlockSaveKey(sceneName, variant, id), 0) !=
+        1) {
       SetCarLocked();
     } else {
       SetCarAdUnlock();

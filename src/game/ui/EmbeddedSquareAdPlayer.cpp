@@ -1,6 +1,8 @@
 #include "game/ui/EmbeddedSquareAdPlayer.h"
 
 #include "app/AppService.h"
+#include "engine/EngineLog.h"
+#include "engine/SceneObject.h"
 #include "engine/ui/RawImage.h"
 #include "framework/core/Core.h"
 #include "framework/core/Log.h"
@@ -44,7 +46,15 @@ void EmbeddedSquareAdPlayer::SetSources(
 }
 
 void EmbeddedSquareAdPlayer::OnCreate() {
-  const int side = renderTextureResolution;
+  int side = renderTextureResolution;
+  if (side < 1 || side > kMaxRenderTextureResolution) {
+    engine::EngineLog::Error("content error: " + sceneObject().Path() +
+                             ": renderTextureResolution " + std::to_string(side) +
+                             " is outside 1.." + std::to_string(kMaxRenderTextureResolution) +
+                             "; using " + std::to_string(kDefaultRenderTextureResolution));
+    side = kDefaultRenderTextureResolution;
+    renderTextureResolution = side;
+  }
   renderTexture = std::make_shared<engine::Texture>(
       side, side, std::vector<uint8_t>(static_cast<size_t>(side) * side * 4, 0));
   renderTexture->name = "embedded square render target";
@@ -78,8 +88,9 @@ void EmbeddedSquareAdPlayer::OnFrame() {
 void EmbeddedSquareAdPlayer::ShowAd() {
   isShowingAd = true;
   auto service = Service();
-  auto ad = service ? std::dynamic_pointer_cast<EmbeddedSquare>(service->GetAd(AdUnit::EmbeddedSquare))
-                    : nullptr;
+  auto ad = service
+                ? std::dynamic_pointer_cast<EmbeddedSquare>(service->GetAd(AdUnit::EmbeddedSquare))
+                : nullptr;
   if (!ad) return;  // no further request until cross-promotion is switched off and on
   currentAd = ad;
   engine::Handle<EmbeddedSquareAdPlayer> self(this);

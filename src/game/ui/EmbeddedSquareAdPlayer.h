@@ -23,7 +23,10 @@ namespace rampline::game {
 
 class EmbeddedSquareAdPlayer : public engine::Component, public engine::ui::PointerHandler {
  public:
-  int renderTextureResolution = 512;
+  static constexpr int kDefaultRenderTextureResolution = 512;
+  // A side above this would be a texture of gigabytes.
+  static constexpr int kMaxRenderTextureResolution = 4096;
+  int renderTextureResolution = kDefaultRenderTextureResolution;  // pixels a side
   engine::Handle<engine::ui::RawImage> rawImage;
   engine::Handle<engine::SceneObject> frame;  // optional
   std::shared_ptr<engine::Texture> renderTexture;
@@ -32,9 +35,9 @@ class EmbeddedSquareAdPlayer : public engine::Component, public engine::ui::Poin
 
   // Where the switch and the service come from (AppService and the framework's facade
   // unless a test says otherwise).
-  static void SetSources(std::function<bool()> isCrossPromoActive,
-                         std::function<std::shared_ptr<Talvane::CrossPromo::CrossPromoService>()>
-                             service);
+  static void SetSources(
+      std::function<bool()> isCrossPromoActive,
+      std::function<std::shared_ptr<Talvane::CrossPromo::CrossPromoService>()> service);
 
   void OnCreate() override;
   void OnFrame() override;

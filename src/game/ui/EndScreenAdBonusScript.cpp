@@ -54,7 +54,9 @@ void EndScreenAdBonusScript::OnFrame() {
   }
   SetArrowAngle(z);
   const int m = GetMultiplier();
-  if (cash) cash->SetText(std::to_string(SavedProgress::ClampToInt(static_cast<int64_t>(m) * baseCash)) + "<sprite index=0>");
+  if (cash)
+    cash->SetText(std::to_string(SavedProgress::ClampToInt(static_cast<int64_t>(m) * baseCash)) +
+                  "<sprite index=0>");
   if (m != _lastMultiplier) {
     const GameSettings& settings = GameSettings::Instance();
     // PlayOneShot2D skips a missing clip and a switched-off "Sound".

@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "framework/localization/LocalizedTextComponent.h"
 #include "game/constants/Constants.h"
+#include "game/constants/SavedProgress.h"
 #include "game/level/GameControllerScript.h"
 #include "game/ui/ButtonGridScript.h"
 #include "game/ui/CultureNumber.h"
@@ -20,7 +21,6 @@
 #include "game/ui/UpdateButtonScript.h"
 #include "platform/ApplicationInfo.h"
 #include "platform/UrlOpener.h"
-#include "game/constants/SavedProgress.h"
 
 namespace rampline::game {
 namespace {
@@ -258,6 +258,10 @@ void UIController::ShowNewCarScreen(int carID) {
     }
   }
   SetActive(NewCarUnlockedScreen, true);
+  // The popup owns the screen: the run's skip button and distance would only show
+  // through its dim half there (the distance returns with the end screen).
+  SetActive(skipButton, false);
+  if (distLabel) SetActive(&distLabel->sceneObject(), false);
 
   app::AppService* service = Service();
   const int freeCar = SavedProgress::ReadInt(engine().prefs(), Keys::FreeCar, 0);
@@ -268,7 +272,10 @@ void UIController::ShowNewCarScreen(int carID) {
   }
 }
 
-void UIController::HideNewCarScreen() { SetActive(NewCarUnlockedScreen, false); }
+void UIController::HideNewCarScreen() {
+  SetActive(NewCarUnlockedScreen, false);
+  if (distLabel) SetActive(&distLabel->sceneObject(), true);
+}
 
 void UIController::ShowAdForCar(bool isFree) {
   GameControllerScript* gc = Level();

@@ -73,7 +73,8 @@ void UnlockBarScript::CreateBars(float barsFilled) {
 
 int UnlockBarScript::GetTotalUpgradeCount() const {
   engine::PreferenceStore& prefs = engine().prefs();
-  return SavedProgress::ReadInt(prefs, Keys::TiresLevel, 0) + SavedProgress::ReadInt(prefs, Keys::PowerLevel, 0) +
+  return SavedProgress::ReadInt(prefs, Keys::TiresLevel, 0) +
+         SavedProgress::ReadInt(prefs, Keys::PowerLevel, 0) +
          SavedProgress::ReadInt(prefs, Keys::CashBonusLevel, 0);
 }
 

@@ -5,9 +5,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/constants/Constants.h"
+#include "game/constants/SavedProgress.h"
 #include "game/level/GameControllerScript.h"
 #include "game/ui/UIController.h"
-#include "game/constants/SavedProgress.h"
 
 namespace rampline::game {
 namespace {
@@ -54,7 +54,8 @@ void UpdateButtonScript::FirstUpdate() {
 
 void UpdateButtonScript::UpdateButton() {
   UpdateBars(SavedProgress::ReadInt(engine().prefs(), ShownKey(), 0));
-  const bool affordable = SavedProgress::ReadInt(engine().prefs(), Keys::Cash, 0) >= CalculatePrice();
+  const bool affordable =
+      SavedProgress::ReadInt(engine().prefs(), Keys::Cash, 0) >= CalculatePrice();
   SetActive(Face("BasicButton"), affordable);
   SetActive(Face("VideoButton"), !affordable);
 }
@@ -105,7 +106,8 @@ void UpdateButtonScript::BuyUpgrade() {
     if (service) {
       if (app::ITovikEventManager* events = service->TovikEventManager()) {
         events->Upgrade(std::to_string(SavedProgress::ReadInt(prefs, Keys::StageId, 0)),
-                        std::to_string(SavedProgress::ReadInt(prefs, Keys::Level, 0)), UpgradeKey, nextPrice);
+                        std::to_string(SavedProgress::ReadInt(prefs, Keys::Level, 0)), UpgradeKey,
+                        nextPrice);
       }
     }
     SetPriceText(nextPrice, nextPrice > cash - price);

@@ -47,6 +47,20 @@ TEST(TextBestFit, ShrinksIntoTheBoxNeverGrowsAndStopsAtItsFloor) {
   EXPECT_LT(text->FitScale(), 1.f);
   EXPECT_LE(wrapped.height, 100.5f);
   EXPECT_GE(wrapped.lines.size(), 2u);
+
+  // Two short lines at full size would split the long word: the text shrinks instead
+  // and keeps every word whole.
+  box->GetComponent<RectTransform>()->sizeDelta = {200, 100};
+  text->text = "MOSHCHNOST";  // one word, wider than the box at 40
+  const TextLayout& whole = text->CurrentLayout();
+  EXPECT_FALSE(whole.brokeWord);
+  EXPECT_EQ(whole.lines.size(), 1u);
+  EXPECT_LT(text->FitScale(), 1.f);
+  EXPECT_LE(whole.width, 200.5f);
+  text->text = "DENEZHNYJ BONUS";  // two words: a line each, at a size that keeps them whole
+  const TextLayout& twoWords = text->CurrentLayout();
+  EXPECT_FALSE(twoWords.brokeWord);
+  EXPECT_EQ(twoWords.lines.size(), 2u);
 }
 
 class FontSettings : public ::testing::Test {

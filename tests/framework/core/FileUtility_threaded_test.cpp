@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -8,6 +9,8 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <set>
+#include <string>
 #include <thread>
 
 #include "framework/core/FileUtility.h"
@@ -69,6 +72,63 @@ TEST(FileUtilityAsync, ResultsArriveThroughTheDispatcher) {
   ASSERT_TRUE(drainOne());
   EXPECT_EQ(refused, false);
   EXPECT_FALSE(fs::exists(root.parent_path() / "escape.txt"));
+  fs::remove_all(root.parent_path());
+}
+
+// Every asynchronous operation runs on one worker: with the worker held by a slow
+// operation, a burst of callers waits for room at 256 pending instead of starting a thread
+// each, and stopping the work finishes everything already asked for before it returns.
+TEST(FileUtilityAsync, OneBoundedWorkerFinishesItsWorkWhenStopped) {
+  const fs::path root = rampline::testing::MakeUniqueTempDir("rampline-files-worker") / "cache";
+  FileUtility::SetBaseDirectory(TargetDirectory::Cache, root.string());
+  std::mutex mutex;
+  std::condition_variable released;
+  bool release = false;
+  std::set<std::thread::id> threads;
+  int done = 0;
+  auto record = [&](bool ok) {
+    std::lock_guard lock(mutex);
+    threads.insert(std::this_thread::get_id());
+    done += ok ? 1 : 0;
+  };
+  FileUtility::WriteTextFileAsync("hold.txt", "x", TargetDirectory::Cache, [&](bool ok) {
+    std::unique_lock lock(mutex);
+    released.wait(lock, [&] { return release; });
+    lock.unlock();
+    record(ok);
+  });
+  constexpr int kBurst = 300;
+  std::atomic<int> asked{0};
+  std::thread burst([&] {
+    for (int i = 0; i < kBurst; ++i) {
+      FileUtility::WriteTextFileAsync("f" + std::to_string(i) + ".txt", "y", TargetDirectory::Cache,
+                                      record);
+      ++asked;
+    }
+  });
+  for (int waited = 0; waited < 200 && asked.load() < 256; ++waited)
+    std::this_thread::sleep_for(10ms);
+  std::this_thread::sleep_for(100ms);  // room for a caller that would get past the bound
+  EXPECT_LE(asked.load(), 256);
+  {
+    std::lock_guard lock(mutex);
+    release = true;
+  }
+  released.notify_all();
+  burst.join();
+  FileUtility::StopAsyncWork();
+  {
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(done, kBurst + 1);
+    EXPECT_EQ(threads.size(), 1u);
+  }
+  EXPECT_TRUE(fs::exists(root / ("f" + std::to_string(kBurst - 1) + ".txt")));
+  // A later operation starts the worker again.
+  std::atomic<bool> again{false};
+  FileUtility::WriteTextFileAsync("again.txt", "z", TargetDirectory::Cache,
+                                  [&](bool ok) { again = ok; });
+  FileUtility::StopAsyncWork();
+  EXPECT_TRUE(again.load());
   fs::remove_all(root.parent_path());
 }
 

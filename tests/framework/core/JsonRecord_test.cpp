@@ -167,6 +167,30 @@ TEST(JsonRecord, DictionaryKeyedByARecordIsWrittenAsNullWithAnError) {
   EXPECT_NE(errors[0].find("KeyRecord"), std::string::npos) << errors[0];
 }
 
+// Primitive keys, booleans among them, are written as quoted text and read back.
+TEST(JsonRecord, DictionaryWithPrimitiveKeysRoundTrips) {
+  struct Holder {
+    std::map<bool, int> bySwitch;
+    std::map<int, std::string> byNumber;
+    static constexpr auto JsonFields() {
+      return std::make_tuple(Field("bySwitch", &Holder::bySwitch),
+                             Field("byNumber", &Holder::byNumber));
+    }
+  };
+  std::vector<std::string> errors;
+  SetJsonErrorObserver([&](const std::string& message) { errors.push_back(message); });
+  Holder holder;
+  holder.bySwitch = {{false, 0}, {true, 5}};
+  holder.byNumber = {{-3, "a"}, {12, "b"}};
+  const std::string text = Json::SerializeToString(holder);
+  EXPECT_EQ(text, R"({"bySwitch":{"false":0,"true":5},"byNumber":{"-3":"a","12":"b"}})");
+  const Holder back = Json::DeserializeFromString<Holder>(text);
+  SetJsonErrorObserver(nullptr);
+  EXPECT_EQ(back.bySwitch, holder.bySwitch);
+  EXPECT_EQ(back.byNumber, holder.byNumber);
+  EXPECT_TRUE(errors.empty());
+}
+
 struct Shape {
   virtual ~Shape() = default;
   virtual double Area() const = 0;
@@ -286,8 +310,9 @@ TEST(JsonRecord, PropertyTreeMemberNamesAreLiteralKeys) {
   EXPECT_EQ(tree->Entries()[3].tree->Entries()[0].key, "/");
   EXPECT_EQ(Json::GetJsonFromPropertyTree(*tree), text);
   // A repeated member replaces the earlier one where it stood.
-  EXPECT_EQ(Json::GetJsonFromPropertyTree(*Json::GetPropertyTreeFromJson(R"({"a":1,"b":2,"a":{}})")),
-            R"({"a":{},"b":2})");
+  EXPECT_EQ(
+      Json::GetJsonFromPropertyTree(*Json::GetPropertyTreeFromJson(R"({"a":1,"b":2,"a":{}})")),
+      R"({"a":{},"b":2})");
   // Text that is no JSON is the format error.
   EXPECT_THROW(Json::GetPropertyTreeFromJson(R"({"a/": )"), InvalidJsonFormatException);
 }

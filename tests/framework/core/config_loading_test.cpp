@@ -157,7 +157,15 @@ TEST_F(ConfigFixture, MissingNodeGivesDefaultsAndReadsAreCached) {
   EXPECT_EQ(node->devBuildFilterSettings.typeFilter, Talvane::FilteredLogger::kAcceptAllMask);
   EXPECT_EQ(node->predefinedCategories.name, "Predefined Categories");
   EXPECT_TRUE(node->predefinedCategories.disableCategoriesChanges);
+  // Each later read says again that the node is missing (an information line, kept out of
+  // the default log by the logger's own filter), and still hands out the cached defaults.
+  lines.clear();
+  token = rampline::engine::EngineLog::Subscribe(
+      [&lines](const rampline::engine::LogEntry& entry) { lines.push_back(entry.message); });
   EXPECT_EQ(config->GetNode<LoggerConfiguratorConfigNode>(), node);
+  EXPECT_EQ(config->GetNode<LoggerConfiguratorConfigNode>(), node);
+  rampline::engine::EngineLog::Unsubscribe(token);
+  EXPECT_EQ(lines.size(), 2u);
 }
 
 TEST_F(ConfigFixture, FormerOutputNameIsMendedWhenRead) {

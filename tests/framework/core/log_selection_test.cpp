@@ -77,9 +77,9 @@ TEST(LogSelection, LevelsAndCategoryListsParseOrSayWhatIsWrong) {
     const char* filter;
     const char* part;
   };
-  for (const Bad& bad : {Bad{"", "at least one"}, Bad{"Talvane..X", "not a dotted"},
-                         Bad{"A,,B", "not a dotted"}, Bad{".A", "not a dotted"},
-                         Bad{"A=loud", "level 'loud'"}, Bad{"A,A=error", "twice"}}) {
+  for (const Bad& bad :
+       {Bad{"", "at least one"}, Bad{"Talvane..X", "not a dotted"}, Bad{"A,,B", "not a dotted"},
+        Bad{".A", "not a dotted"}, Bad{"A=loud", "level 'loud'"}, Bad{"A,A=error", "twice"}}) {
     std::vector<CategoryConfig> untouched{{"Kept", Severity::Error, 0}};
     const std::string error = ParseLogFilter(bad.filter, untouched);
     EXPECT_NE(error.find(bad.part), std::string::npos) << bad.filter << ": " << error;
@@ -109,7 +109,9 @@ TEST(LogSelection, CommandLineOutranksTheStoredNode) {
        {"localization", "localization", "sdk", "sdk"}},
       {"level error", {ParseLogLevel("error"), {}}, {}},
       {"categories at the stored level", {{}, rules}, {"crosspromo", "crosspromo", "sdk"}},
-      {"categories over level error", {ParseLogLevel("error"), rules}, {"crosspromo", "crosspromo"}},
+      {"categories over level error",
+       {ParseLogLevel("error"), rules},
+       {"crosspromo", "crosspromo"}},
   };
   for (const Case& c : cases) {
     LoggerConfiguratorConfigNode::SetCommandLineSelection(c.selection);

@@ -197,17 +197,21 @@ TEST(LoggerFilter, DuplicateCategoriesWarnOnceAndFirstRuleWins) {
   logger.AddConfig(
       std::make_shared<TestConfig>(TypeB(), kAcceptAllMask, std::vector<CategoryConfig>{}, false));
   ClearCaptures();
-  logger.AddConfig(std::make_shared<TestConfig>(
-      TypeA(), kAcceptAllMask,
-      std::vector<CategoryConfig>{
-          {"A.B", Severity::Error, 0}, {"A.B", kAcceptAllMask, 0}, {"A.B", kAcceptAllMask, 0}}));
+  logger.AddConfig(
+      std::make_shared<TestConfig>(TypeA(), kAcceptAllMask,
+                                   std::vector<CategoryConfig>{{"A.B", Severity::Error, 0},
+                                                               {"A.C", kAcceptAllMask, 0},
+                                                               {"A.C", kAcceptAllMask, 0},
+                                                               {"A.B", kAcceptAllMask, 0}}));
   ASSERT_EQ(OutputB::Lines().size(), 1u);
   const std::string& warning = OutputB::Lines()[0].text;
   EXPECT_EQ(OutputB::Lines()[0].severity, Severity::Warning);
-  EXPECT_NE(warning.find("contains duplicate categories:\nA.B\nFirst found category will be used"),
-            std::string::npos)
+  // Named in the order each first appears (A.B before A.C), whatever order the repeats come in.
+  EXPECT_NE(
+      warning.find("contains duplicate categories:\nA.B\nA.C\nFirst found category will be used"),
+      std::string::npos)
       << warning;
-  ASSERT_EQ(logger.OutputConfigurations().back()->sortedCategories.size(), 1u);
+  ASSERT_EQ(logger.OutputConfigurations().back()->sortedCategories.size(), 2u);
   ClearCaptures();
   A::B::C::D(logger, Severity::Info, 0);
   EXPECT_TRUE(OutputA::Lines().empty());

@@ -5,9 +5,11 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 #include "crosspromo_test_support.h"
+#include "framework/crosspromo/CrossPromoService.h"
 #include "framework/crosspromo/DefaultClickTarget.h"
 #include "framework/crosspromo/DefaultImpressionTarget.h"
 #include "framework/crosspromo/RedirectAndOpenStoreClickTarget.h"
@@ -142,6 +144,39 @@ TEST(RedirectAndOpenStoreClickTargetTest, RefusedOrInvalidAddressesAreNotHandled
   EXPECT_EQ(RunClick(fallback, "ftp://example.org/x"), false);
   EXPECT_EQ(RunClick(fallback, "https://example.org/x"), true);
   EXPECT_EQ(opener.opened, std::vector<std::string>{"https://example.org/x"});
+}
+
+// The service's click run with both stock targets: a redirect to a destination the platform
+// refuses opens nothing and ends the click unhandled; the fallback never opens the tracking
+// address, which would count the click a second time.
+TEST(RedirectAndOpenStoreClickTargetTest, ARefusedDestinationEndsTheClickWithoutASecondCount) {
+  Utility::ThreadUtility::RecordMainThread();
+  OpenerScope opener;
+  RedirectServer server;
+  auto redirect = std::make_shared<RedirectAndOpenStoreClickTarget>();
+  redirect->Initialize();
+  auto service = std::make_shared<CrossPromoService>();
+  service->SetTargets({}, {redirect, std::make_shared<DefaultClickTarget>()});
+  for (const char* to : {"javascript:alert(1)", "file:///etc/passwd", "not an address at all"}) {
+    SCOPED_TRACE(to);
+    server.hits = 0;
+    std::optional<bool> handled;
+    DisplayedAdInfo info;
+    info.clickTrackingUrl = server.Url("/r/302?to=" + Encode(to));
+    service->ExecuteClickAsync(AdUnit::EmbeddedSquare, info, [&](bool h) { handled = h; });
+    ASSERT_TRUE(PumpUntil([&] { return handled.has_value(); }));
+    EXPECT_FALSE(*handled);
+    EXPECT_TRUE(opener.opened.empty()) << opener.opened.front();
+    EXPECT_EQ(server.hits, 1) << "the click was counted once";
+  }
+  // A destination it opens is handled by the first target alone.
+  std::optional<bool> handled;
+  DisplayedAdInfo info;
+  info.clickTrackingUrl = server.Url("/r/302?to=" + Encode("https://example.org/app"));
+  service->ExecuteClickAsync(AdUnit::EmbeddedSquare, info, [&](bool h) { handled = h; });
+  ASSERT_TRUE(PumpUntil([&] { return handled.has_value(); }));
+  EXPECT_TRUE(*handled);
+  EXPECT_EQ(opener.opened, std::vector<std::string>{"https://example.org/app"});
 }
 
 TEST(DefaultImpressionTargetTest, ThreeAttemptsThenNotHandled) {

@@ -195,12 +195,24 @@ TEST(CrossPromoServiceTest, ClickWithoutAHandlingTargetWarns) {
 TEST(CrossPromoServiceTest, UnknownAdUnitIsAnOutOfRangeArgument) {
   Exceptions::SetThrowExceptions(true);
   ServiceWorld world(kSourceNode);
-  try {
-    world.service->GetAdUnitController(static_cast<AdUnit>(7));
-    FAIL() << "no failure";
-  } catch (const ArgumentOutOfRangeException& failure) {
-    EXPECT_EQ(failure.Parameter(), "adUnit");
+  const std::vector<std::pair<const char*, std::function<void()>>> calls = {
+      {"GetAdUnitController", [&] { world.service->GetAdUnitController(static_cast<AdUnit>(7)); }},
+      {"IsAdAvailable", [&] { world.service->IsAdAvailable(static_cast<AdUnit>(7)); }},
+      {"GetAd", [&] { world.service->GetAd(static_cast<AdUnit>(7)); }}};
+  for (const auto& [name, call] : calls) {
+    try {
+      call();
+      ADD_FAILURE() << name << ": no failure";
+    } catch (const ArgumentOutOfRangeException& failure) {
+      EXPECT_EQ(failure.Parameter(), "adUnit") << name;
+    }
   }
+  // Logged, not thrown, under the other policy; the answer is still "none".
+  Exceptions::SetThrowExceptions(false);
+  LogCapture log;
+  EXPECT_FALSE(world.service->IsAdAvailable(static_cast<AdUnit>(7)));
+  EXPECT_EQ(log.Count("adUnit"), 1) << log.All();
+  Exceptions::SetThrowExceptions(true);
 }
 
 TEST(CrossPromoServiceTest, AClassThatIsNoAdUnitIsUnsupportedUnderEitherPolicy) {

@@ -123,8 +123,8 @@ TEST(PlimoConnector, AnswerConvertsEnabledUnitsAndWarnsAboutEmptyOnes) {
   auto queue = world.controllers[AdUnit::Banner]->GetQueue("default");
   ASSERT_TRUE(queue);
   EXPECT_EQ(queue->Size(), 1u);
-  // The request went to the service address with its path replaced.
-  EXPECT_EQ(world.log.Count("Querying " + world.server.url() + "/api/queue on attempt 1 of 3"), 1)
+  // The request went to the service address with its path replaced and its query kept.
+  EXPECT_EQ(world.log.Count("Querying " + world.server.url() + "/api/queue?x=1 on attempt 1 of 3"), 1)
       << world.log.All();
 }
 
@@ -225,8 +225,12 @@ TEST(PlimoConnector, AnswersAreBoundedInSizeAndEntriesPerUnit) {
   world.server.WriteQueue(huge);
   world.Start();
   ASSERT_TRUE(world.WaitForQueueRequests(3));
-  Pump(std::chrono::milliseconds(300));
-  EXPECT_EQ(world.log.Count("[plimo] Could not fetch queue data after 3 failed attempts."), 1);
+  // The third 4 MiB answer may still be on its way when the request is seen: wait for its end.
+  EXPECT_TRUE(PumpUntil([&] {
+    return world.log.Count("[plimo] Could not fetch queue data after 3 failed attempts.") == 1;
+  })) << world.log.All();
+  Pump(std::chrono::milliseconds(100));
+  EXPECT_EQ(world.server.Requests("/api/queue").size(), 3u);
   for (const auto& [unit, controller] : world.controllers) {
     EXPECT_FALSE(controller->IsAvailable()) << static_cast<int>(unit);
   }
@@ -307,6 +311,18 @@ TEST(PlimoImpression, DisplayEventOnlyForAdsWithoutTheirOwnAddress) {
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[1].at("body").at("tracking_idfa"), DefaultIdfa);
   EXPECT_EQ(events[1].at("body").at("placement_name"), "interstitial");
+  // What the queue answer left out goes to the server as null, not as empty text.
+  DisplayedAdInfo bare = info;
+  bare.promotedMediaType.clear();
+  bare.clickTrackingUrl.clear();
+  sent = false;
+  target.ExecuteImpression(AdUnit::EmbeddedSquare, bare, [&](bool) { sent = true; });
+  ASSERT_TRUE(PumpUntil([&] { return sent; }));
+  events = world.server.Requests("/api/event");
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_TRUE(events[2].at("body").at("promoted_app_type").is_null()) << events[2].dump();
+  EXPECT_TRUE(events[2].at("body").at("url").is_null()) << events[2].dump();
+  EXPECT_EQ(events[2].at("body").at("promoted_app_id"), "com.v.one");
   target.Deinitialize();
 }
 

@@ -27,7 +27,9 @@ TEST(PlimoRecordsTest, RequestAddressReplacesThePath) {
   for (const Case& c :
        {Case{"https://p.example/", "https://p.example/api/queue"},
         Case{"https://p.example", "https://p.example/api/queue"},
-        Case{"http://promo.test:8443/v2/x?y=1#z", "http://promo.test:8443/api/queue"}}) {
+        // The query and fragment stay: only the path is replaced.
+        Case{"http://promo.test:8443/v2/x?y=1#z", "http://promo.test:8443/api/queue?y=1#z"},
+        Case{"https://p.example?key=2", "https://p.example/api/queue?key=2"}}) {
     EXPECT_EQ(ServiceAddress(c.base, "api/queue"), c.expected) << c.base;
   }
 }

@@ -141,6 +141,61 @@ TEST(WebViewAdsTest, RewardedHiddenRaisesTheResultBeforeHiddenAndThenForgetsTheA
             1);
 }
 
+// A click is told (Clicked) once its run through the click targets has ended; without the
+// service it is a failure, logged, and nothing is told.
+TEST(WebViewAdsTest, ClickedComesAfterTheClickRunEnds) {
+  class HeldClick : public IClickTarget {
+   public:
+    int Priority() const override { return 0; }
+    void Initialize() override {}
+    void Deinitialize() override {}
+    void ExecuteClick(AdUnit, const DisplayedAdInfo&, TargetDone done) override { held = std::move(done); }
+    TargetDone held;
+  };
+  ViewsWorld world;
+  auto held = std::make_shared<HeldClick>();
+  world.service->Deinitialize();
+  world.service->SetTargets({world.impressions}, {held});
+  world.service->Initialize();
+  for (AdUnit unit : {AdUnit::Banner, AdUnit::Interstitial, AdUnit::Rewarded}) {
+    ViewsSource::getAdController(unit)->SetWaterfallsData({Entry("a", true)});
+  }
+  auto interstitial = world.service->GetAd<Interstitial>();
+  ASSERT_TRUE(interstitial);
+  int clicked = 0;
+  interstitial->Clicked.Subscribe([&] { ++clicked; });
+  InterstitialController::OnAndroidAdEventReceived(interstitial->identifier, "click", "");
+  ASSERT_TRUE(held->held);
+  EXPECT_EQ(clicked, 0) << "not before the click run ended";
+  held->held(false);
+  EXPECT_EQ(clicked, 1);
+
+  Interstitial orphan;  // no service
+  orphan.Clicked.Subscribe([&] { ++clicked; });
+  orphan.Click();
+  EXPECT_EQ(clicked, 1);
+  EXPECT_EQ(world.log.Count("[CP] Exception during click."), 1) << world.log.All();
+}
+
+// Adverts destroyed without their native "hidden" or "unloaded" do not pile up.
+TEST(WebViewAdsTest, DestroyedAdvertsLeaveTheRegistry) {
+  ViewsWorld world;
+  auto* controller = InterstitialController::controller;
+  ASSERT_TRUE(controller);
+  for (int i = 0; i < 50; ++i) {
+    auto interstitial = world.service->GetAd<Interstitial>();
+    ASSERT_TRUE(interstitial);
+    interstitial->Destroy();
+  }
+  EXPECT_LE(controller->Count(), 1u);
+  // One still in use stays, and the native side's entry point reaches it.
+  auto live = world.service->GetAd<Interstitial>();
+  int shown = 0;
+  live->Shown.Subscribe([&] { ++shown; });
+  InterstitialController::OnAndroidAdEventReceived(live->identifier, "shown", "true");
+  EXPECT_EQ(shown, 1);
+}
+
 TEST(WebViewAdsTest, EventsWithoutAControllerAreErrors) {
   LogCapture log;
   BannerController::HandleAdEvent("x", "shown", "true");

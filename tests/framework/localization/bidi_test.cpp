@@ -28,6 +28,9 @@ TEST(BiDi, ReordersAndShapes) {
       {U"\u0628 123 \u062A", U"\u200F\uFE95 123 \uFE8F"},
       // Hebrew has no joining: reversed only.
       {U"\u05E9\u05DC\u05D5\u05DD", U"\u200F\u05DD\u05D5\u05DC\u05E9"},
+      // The mark is right-to-left itself: a text that starts with one gets another in front,
+      // and its own is reversed with the rest.
+      {U"\u200F\u05E9\u05DC\u05D5\u05DD", U"\u200F\u05DD\u05D5\u05DC\u05E9\u200F"},
       // Left-to-right text comes back as it went in.
       {U"Hello (world) 42", U"Hello (world) 42"},
       {U"", U""},

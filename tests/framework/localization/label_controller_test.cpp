@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "framework/core/Core.h"
 #include "framework/localization/Label.h"
 #include "framework/localization/LocalizationFonts.h"
 #include "framework/localization/Utf8Text.h"
@@ -61,10 +62,9 @@ struct LabelWorld : ::testing::Test {
     for (char32_t c : line) width += ContentFont("DejaVuSans.ttf")->Advance(c, size);
     return width;
   }
-  static float LineHeight(float size = 40.f) {
-    auto font = ContentFont("DejaVuSans.ttf");
-    return (font->lineHeight() + 1.f) / font->unitsPerEm() * size;
-  }
+  // Baseline to baseline of DejaVu Sans (its hhea ascender 1901 + descender 483 + line gap 0,
+  // over 2048 units per em) at `size`, plus the default offset of 1.
+  static float LineHeight(float size = 40.f) { return 2384.f / 2048.f * size + 1.f; }
 
   std::shared_ptr<LocalizationService> service;
   std::unique_ptr<rampline::engine::Engine> engine;
@@ -114,6 +114,48 @@ TEST_F(LabelFit, WrapSearchTakesTheLargerScale) {
     EXPECT_LE(label.preferredWidth() * scale, c.width + 0.01f);
     EXPECT_LE(label.preferredHeight() * scale, c.height + 0.01f);
   }
+}
+
+// A font's configured line height offset is added to each line at the label's size: two
+// lines at 40 with offset 11 are 2 x (46.5625 + 11) high; the font's own metrics go in as
+// read from its file, not as the code computes them.
+TEST_F(LabelFit, LineHeightOffsetIsAddedAtTheLabelsSize) {
+  const std::pair<float, float> cases[] = {{1.f, 2.f * (46.5625f + 1.f)},
+                                           {11.f, 2.f * (46.5625f + 11.f)}};
+  for (const auto& [offset, height] : cases) {
+    SCOPED_TRACE(offset);
+    service = StartService(R"({"languages": [{"name": "English"}],
+        "fontsConfiguration": [{"fontName": "DejaVuSans", "lineHeightOffset": )" +
+                           std::to_string(offset) + "}]}");
+    InstallLocalizationService(service);
+    Label& label = MakeLabel(2000.f, 2000.f);
+    label.SetTextDirectly("one\ntwo");
+    EXPECT_NEAR(label.preferredHeight(), height, 1e-3f);
+    // A line spacing of 1.5 spaces whole lines, the offset included.
+    text->lineSpacing = 1.5f;
+    label.controller().MarkDirty();
+    label.controller().UpdateIfDirty();
+    EXPECT_NEAR(label.preferredHeight(), 1.5f * height, 1e-3f);
+  }
+}
+
+// A label set before the framework has started waits for it instead of showing its key for
+// good: once the service is there it registers, translates, and follows language changes.
+TEST_F(LabelFit, LabelSetBeforeTheServiceRegistersWhenItComes) {
+  InstallLocalizationService(nullptr);
+  ASSERT_FALSE(Core::IsInitialized());
+  Label& label = MakeLabel(2000.f, 100.f);
+  label.SetText("word");
+  engine->RunFrame(1.0 / 60.0);
+  EXPECT_NE(text->text, "word");
+  EXPECT_FALSE(label.controller().RegisteredInLocalizationService());
+  InstallLocalizationService(service);
+  engine->RunFrame(1.0 / 60.0);
+  EXPECT_TRUE(label.controller().RegisteredInLocalizationService());
+  EXPECT_EQ(text->text, "Speed");
+  service->SetActiveLanguage(std::string_view("German"));
+  engine->RunFrame(1.0 / 60.0);
+  EXPECT_EQ(text->text, "Geschwindigkeitsbegrenzung");
 }
 
 TEST_F(LabelFit, MaxWrapLinesIsNeverExceeded) {

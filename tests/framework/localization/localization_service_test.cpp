@@ -165,6 +165,8 @@ TEST(LocalizationLookup, TranslationsAndFallbackTexts) {
   }
 }
 
+// Once per key and language, not per look-up, on purpose: labels look their keys up at every
+// rebuild, and a missing key would otherwise fill the log (the README's log section says so).
 TEST(LocalizationLookup, MissingKeyWarnsOncePerKeyAndLanguage) {
   auto service = StartService(kTables);
   LogCapture log;
@@ -217,9 +219,10 @@ TEST(LocalizationObservers, NotifiedOncePerChangeAndNotForTheSameLanguage) {
   int events = 0;
   service->LanguageChanged.Subscribe([&events](const ILanguage&) { ++events; });
   service->RegisterILanguageChangeObserver(a);
-  service->RegisterILanguageChangeObserver(a);  // once only
+  service->RegisterILanguageChangeObserver(a);  // held once, but told each time
   service->RegisterILanguageChangeObserver(b);
-  EXPECT_EQ(a.registered, 1);
+  EXPECT_EQ(a.registered, 2);
+  EXPECT_EQ(service->ObserverCount(), 2u);
   service->SetActiveLanguage(std::string_view("German"));
   service->SetActiveLanguage(std::string_view("GERMAN"));  // already active
   service->SetActiveLanguage(std::string_view("French"));

@@ -12,6 +12,7 @@
 
 #include "../variants/course_world.h"
 #include "engine/Engine.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/cameras/CameraOccluders.h"
@@ -151,6 +152,47 @@ TEST_F(ViewCheckScene, SmallSolidsRightInFrontOfTheLensAreNear) {
   EXPECT_EQ(found[0].renderer->sceneObject().name(), "Coin");
   EXPECT_EQ(found[0].kind, CameraViewBlock::Kind::Near);
   EXPECT_FALSE(CheckCameraView(*engine, camera, car->transform().position(), car, cache));
+}
+
+// A solid that fills a large part of the picture from right in front of the lens
+// counts as blocking the view even off the line to the car: a slab across the lower
+// half of an upright screen, 0.5 to 3 m ahead and below the lens. Smaller, farther or
+// see-through, it does not; without the lens only the line to the car is looked at.
+TEST_F(ViewCheckScene, ASolidFillingTheViewFromNearTheLensCounts) {
+  using Kind = CameraViewBlock::Kind;
+  struct Case {
+    const char* what;
+    Vec3 at, scale;
+    bool seeThrough;
+    Kind kind;
+  };
+  const Vec3 camera(0.f, 5.f, 10.f);
+  const Case cases[] = {
+      {"a slab under the lens", Vec3(0.f, 3.5f, 8.25f), Vec3(8.f, 0.2f, 2.5f), false, Kind::Fills},
+      {"a narrow post under the lens", Vec3(0.f, 3.5f, 8.25f), Vec3(0.3f, 0.2f, 2.5f), false,
+       Kind::None},
+      {"the slab past the car", Vec3(0.f, -0.5f, -8.f), Vec3(8.f, 0.2f, 2.5f), false, Kind::None},
+      {"a glass slab under the lens", Vec3(0.f, 3.5f, 8.25f), Vec3(8.f, 0.2f, 2.5f), true,
+       Kind::None},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    engine->screen().width = 540;
+    engine->screen().height = 960;
+    engine::SceneObject* lensObject = engine->CreateObject("Lens");
+    lensObject->transform().SetPosition(camera);
+    lensObject->transform().LookAt(car->transform().position());
+    auto* lens = lensObject->AddComponent<engine::render::Camera>();
+    Solid("Slab", PrimitiveType::Box, c.at, c.scale, c.seeThrough);
+    engine->RunFrame(0.02);
+    const CameraViewBlock block =
+        CheckCameraView(*engine, camera, car->transform().position(), car, cache, lens);
+    EXPECT_EQ(block.kind, c.kind) << c.what << " " << block.object;
+    // The line to the car stays clear in every case.
+    EXPECT_FALSE(CheckCameraView(*engine, camera, car->transform().position(), car, cache))
+        << c.what;
+  }
 }
 
 // Course runs: a seeded held attempt with the view monitor on, looked at frame by frame.

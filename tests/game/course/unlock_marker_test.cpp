@@ -108,6 +108,31 @@ TEST_F(UnlockMarkers, BreakingWritesItsKeysAtOnceAndOpensTheGlass) {
   EXPECT_EQ(engine->FindObject("Marker2", true), nullptr);
 }
 
+// A marker no level controller lists was never set up: a hit writes nothing (no empty key),
+// and says so once, naming the marker.
+TEST_F(UnlockMarkers, MarkerNeverSetUpIgnoresHitsWithOneError) {
+  MakeEngine({{"StageId", 2}});
+  LoadObjects(Json::array({
+      {{"name", "GameController"},
+       {"components", Json::array({{{"type", "GameControllerScript"}}})}},
+      Marker("Stray", 1, false),
+  }));
+  Frame();
+  auto* marker = engine->FindObject("Stray")->GetComponent<NewCarUnlockScript>();
+  std::vector<std::string> lines;
+  const int token = engine::EngineLog::Subscribe([&lines](const engine::LogEntry& e) {
+    if (e.level == engine::LogLevel::Error) lines.push_back(e.message);
+  });
+  marker->OnTriggerEnter(Touch("Player"));
+  marker->OnTriggerEnter(Touch("Player"));
+  engine::EngineLog::Unsubscribe(token);
+  EXPECT_FALSE(engine->prefs().HasKey(""));
+  EXPECT_TRUE(engine->prefs().Entries().size() == 1u);  // "StageId" alone
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("Stray"), std::string::npos) << lines[0];
+  EXPECT_FALSE(marker->_unlocked);
+}
+
 TEST_F(UnlockMarkers, ShownCarIsAStillModelEvenWhenItIsAHoverCar) {
   Write("templates/HoverModel.json",
         {{"name", "HoverModel"},

@@ -54,6 +54,40 @@ TEST_F(CarChoiceTest, IndexStaysInsideTheVariantsCarList) {
   }
 }
 
+// A car list with holes: the chosen car missing is one error line naming the controller, and
+// the first car that is there drives instead; with none there, no car.
+TEST_F(CarChoiceTest, MissingCarTemplateIsAContentErrorWithAFallback) {
+  struct Case {
+    Json cars;
+    int stored;
+    int driven;  // -1: no car
+  };
+  const Case cases[] = {
+      {Json::array({"templates/car", nullptr, "templates/car"}), 1, 0},
+      {Json::array({nullptr, "templates/car", "templates/car"}), 0, 1},
+      {Json::array({nullptr, nullptr}), 0, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cars.dump());
+    controller["carPrefabs"] = Json::array({{{"gameObjects", c.cars}}});
+    MakeEngine();
+    engine->prefs().SetInt(Constants::SaveKeys::GetCurrentCarSaveKey(Constants::GetSceneName(0), 0),
+                           c.stored);
+    GameControllerScript* gc = LoadLevel();
+    ASSERT_NE(gc, nullptr);
+    errors.clear();
+    gc->CreateCar(0);
+    EXPECT_EQ(static_cast<bool>(gc->_car), c.driven >= 0);
+    if (c.driven >= 0) {
+      EXPECT_EQ(gc->GetCarId(), c.driven);
+    }
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("GameController"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("car template " + std::to_string(c.stored)), std::string::npos)
+        << errors[0];
+  }
+}
+
 TEST_F(CarChoiceTest, BaseCarCreationPlacesTheCarAndItsBlinkEffect) {
   UseCars({3});
   MakeEngine();

@@ -148,22 +148,35 @@ TEST(SavedProgress, KnownKeysHaveTheTypeTheGameReads) {
 TEST(SavedProgress, ValuesOutsideAKnownKeysRangeOrSetAreRefused) {
   const std::vector<std::string> languages = {"English", "German"};
   const std::pair<const char*, const char*> accepted[] = {
-      {"Haptics", "0"},          {"Sound", "1"},
-      {"TiresLevel", "1000000"}, {"Attempt", "2147483646"},
-      {"Cash", "2147483647"},    {"StageId", "0"},
-      {"Car3UnlockedLevel5Variant0", "1"}, {"CurrentCarLevel2Variant1", "3"},
-      {"ExitTime", "0"},         {"ExitTime", "1800000000"},
-      {"Language", "german"},    {"Language", ""},
+      {"Haptics", "0"},
+      {"Sound", "1"},
+      {"TiresLevel", "1000000"},
+      {"Attempt", "2147483646"},
+      {"Cash", "2147483647"},
+      {"StageId", "0"},
+      {"Car3UnlockedLevel5Variant0", "1"},
+      {"CurrentCarLevel2Variant1", "3"},
+      {"ExitTime", "0"},
+      {"ExitTime", "1800000000"},
+      {"Language", "german"},
+      {"Language", ""},
       {"Volume", "-7"},
   };
   const std::pair<const char*, const char*> refused[] = {
-      {"Haptics", "5"},          {"Sound", "-1"},
-      {"TiresLevel", "-10"},     {"ShownTiresLevel", "1000001"},
-      {"Attempt", "2147483647"}, {"Cash", "-1"},
-      {"StageId", "-3"},         {"Version", "2"},
-      {"CarUnlockedDisabledstage_4_2", "2"}, {"CurrentCarLevel2Variant1", "4"},
-      {"ExitTime", "-1"},        {"ExitTime", "-9223372036854775800"},
-      {"ExitTime", "soon"},      {"Language", "Klingon"},
+      {"Haptics", "5"},
+      {"Sound", "-1"},
+      {"TiresLevel", "-10"},
+      {"ShownTiresLevel", "1000001"},
+      {"Attempt", "2147483647"},
+      {"Cash", "-1"},
+      {"StageId", "-3"},
+      {"Version", "2"},
+      {"CarUnlockedDisabledstage_4_2", "2"},
+      {"CurrentCarLevel2Variant1", "4"},
+      {"ExitTime", "-1"},
+      {"ExitTime", "-9223372036854775800"},
+      {"ExitTime", "soon"},
+      {"Language", "Klingon"},
   };
   for (const auto& [key, value] : accepted) {
     EXPECT_EQ(SavedProgress::RefusedValue(key, value, languages), "") << key << " " << value;

@@ -136,8 +136,9 @@ TEST_F(LevelFlowTest, StageProgression) {
     EXPECT_EQ(prefs.GetInt("ShownPowerLevel"), 6);
     // Every level and counter the stage reset clears, with the value it held before.
     const std::pair<const char*, int> stageValues[] = {
-        {"TiresLevel", 3},       {"PowerLevel", 2},       {"CashBonusLevel", 2},
-        {"SecretPowerLevel", 4}, {"SecretTiresLevel", 5}, {"FakePowerLevel", 6},
+        {"TiresLevel", 3},       {"PowerLevel", 2},
+        {"CashBonusLevel", 2},   {"SecretPowerLevel", 4},
+        {"SecretTiresLevel", 5}, {"FakePowerLevel", 6},
         {"FakeTiresLevel", 8},   {"Level", 1}};
     if (c.upgradesReset) {
       for (const auto& [key, before] : stageValues) EXPECT_EQ(prefs.GetInt(key, -1), 0) << key;
@@ -361,10 +362,10 @@ TEST_F(LevelFlowTest, LevelEndReportsItsValues) {
     for (int i = 0; i < c.passed; ++i) gc->ObstaclePassed();
     if (c.win) gc->TargetHit();
     gc->ShowEndScreen();
-    const std::vector<std::string> expected = {
-        "level_start " + std::to_string(c.stage) + " 1 3",
-        "levelN_start " + std::to_string(c.stage) + " 1", c.end,
-        "levelN_end " + std::to_string(c.stage) + " 1"};
+    const std::vector<std::string> expected = {"level_start " + std::to_string(c.stage) + " 1 3",
+                                               "levelN_start " + std::to_string(c.stage) + " 1",
+                                               c.end,
+                                               "levelN_end " + std::to_string(c.stage) + " 1"};
     EXPECT_EQ(rec->events, expected);
   }
 }

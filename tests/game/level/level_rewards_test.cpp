@@ -75,8 +75,8 @@ TEST_F(LevelRewardsTest, CashAndStageStayInsideTheirRange) {
 TEST_F(LevelRewardsTest, MalformedExitTimeIsRemovedAndPaysNothing) {
   // Before 1970, or near the bottom of int64 where the time away would overflow, is no time
   // the game wrote: it must not pay the full reward.
-  for (const char* bad : {"yesterday", "12abc", "", "99999999999999999999999", "-1",
-                          "-9223372036854775800"}) {
+  for (const char* bad :
+       {"yesterday", "12abc", "", "99999999999999999999999", "-1", "-9223372036854775800"}) {
     SCOPED_TRACE(bad);
     MakeEngine({{"PowerLevel", 12}}, {{"ExitTime", bad}});
     GameControllerScript* gc = LoadLevel();

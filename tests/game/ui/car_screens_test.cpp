@@ -131,6 +131,37 @@ TEST_F(UiTest, FirstNewCarIsClaimedWithoutAVideo) {
   }
 }
 
+// The popup over a run: the run's skip button and distance leave the screen rather
+// than show dimmed behind it (the distance comes back once the popup goes), and the
+// glow behind the prize is wider and taller than the scaled car picture on every
+// side, drawn first, so its rays frame the car instead of peeking from under it.
+TEST_F(UiTest, NewCarPopupOwnsTheScreenAndItsGlowFramesTheCar) {
+  MakeEngine({{"Attempt", 1}});
+  LoadUi();
+  ASSERT_TRUE(Press("Menu/StartButton"));
+  ASSERT_TRUE(Find("Hud/Distance"));
+  Find("Hud/Distance")->SetActive(true);
+  Find("Hud/SkipButton")->SetActive(true);
+  ui->ShowNewCarScreen(2);
+  Frame();
+  EXPECT_TRUE(Active("NewCar"));
+  EXPECT_FALSE(Active("Hud/SkipButton"));
+  EXPECT_FALSE(Active("Hud/Distance"));
+  auto corners = [&](const char* path) {
+    return Find(path)->GetComponent<engine::ui::RectTransform>()->GetScreenCorners();
+  };
+  const auto glow = corners("NewCar/Background/Glow");
+  const auto car = corners("NewCar/Background/CarImage");
+  EXPECT_LT(glow[0].x, car[0].x);
+  EXPECT_LT(glow[0].y, car[0].y);
+  EXPECT_GT(glow[2].x, car[2].x);
+  EXPECT_GT(glow[2].y, car[2].y);
+  const auto& siblings = Find("NewCar/Background")->children();
+  EXPECT_EQ(siblings.front().get(), Find("NewCar/Background/Glow")) << "drawn behind the rest";
+  ui->HideNewCarScreen();
+  EXPECT_TRUE(Active("Hud/Distance"));
+}
+
 TEST_F(UiTest, NewCarButtonsClaimSkipOrAskForTheVideo) {
   const std::string scene = Constants::GetSceneName(0);
   struct Case {

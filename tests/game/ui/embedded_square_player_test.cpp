@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "engine/Engine.h"
+#include "engine/EngineLog.h"
 #include "engine/ui/RawImage.h"
 #include "engine/video/VideoPlayer.h"
 #include "framework/core/Config.h"
@@ -111,6 +112,34 @@ struct MenuWorld {
     for (int i = 0; i < n; ++i) engine->RunFrame(1.0 / 60.0);
   }
 };
+
+// A side the texture cannot have (negative, zero, gigabytes) is one error line naming the
+// object, and the square draws at the default side instead of wrapping or throwing.
+TEST(EmbeddedSquareAdPlayerTest, RenderTextureResolutionOutsideItsRangeFallsBack) {
+  engine::Engine engine{engine::EngineConfig{}};
+  std::vector<std::string> errors;
+  const int token = engine::EngineLog::Subscribe([&errors](const engine::LogEntry& e) {
+    if (e.level == engine::LogLevel::Error) errors.push_back(e.message);
+  });
+  for (int side : {-5, 0, 4097, 100000, 2147483647, 4096, 1}) {
+    SCOPED_TRACE(side);
+    errors.clear();
+    auto* square = engine.CreateObject("Square" + std::to_string(side));
+    square->SetActive(false);
+    auto* player = square->AddComponent<EmbeddedSquareAdPlayer>();
+    player->renderTextureResolution = side;
+    square->SetActive(true);
+    const bool valid = side >= 1 && side <= 4096;
+    ASSERT_TRUE(player->renderTexture);
+    EXPECT_EQ(player->renderTexture->width, valid ? side : 512);
+    EXPECT_EQ(player->renderTexture->height, valid ? side : 512);
+    ASSERT_EQ(errors.size(), valid ? 0u : 1u);
+    if (!valid) {
+      EXPECT_NE(errors[0].find("Square" + std::to_string(side)), std::string::npos) << errors[0];
+    }
+  }
+  engine::EngineLog::Unsubscribe(token);
+}
 
 TEST(EmbeddedSquareAdPlayerTest, ShowsTheAdvertWhileCrossPromotionIsOn) {
   MenuWorld world;

@@ -108,16 +108,16 @@ TEST_F(UiTest, DistanceFollowsTheCurrentCulture) {
 }
 
 TEST_F(UiTest, ProgressBarPlacesThisAttemptTheBestAndTheFill) {
-  // The template's bar runs from x -380 to 380.
+  // The template's bar runs from x -360 to 360.
   struct Case {
     int passed, total, top;
     float x, best;
   };
-  const Case cases[] = {{0, 10, 0, -380.f, 0.f},    {5, 10, 0, 0.f, 0.f},
-                        {10, 10, 10, 380.f, 380.f}, {3, 12, 9, -190.f, 190.f},
-                        {0, 0, 0, -380.f, 0.f},     {7, 14, 1, 0.f, -325.714f},
+  const Case cases[] = {{0, 10, 0, -360.f, 0.f},    {5, 10, 0, 0.f, 0.f},
+                        {10, 10, 10, 360.f, 360.f}, {3, 12, 9, -180.f, 180.f},
+                        {0, 0, 0, -360.f, 0.f},     {7, 14, 1, 0.f, -308.571f},
                         // A bonus level passed beyond its target: drawn at the bar's end.
-                        {15, 12, 14, 380.f, 380.f}};
+                        {15, 12, 14, 360.f, 360.f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.passed) + "/" + std::to_string(c.total) + " best " +
                  std::to_string(c.top));
@@ -137,8 +137,8 @@ TEST_F(UiTest, ProgressBarPlacesThisAttemptTheBestAndTheFill) {
     }
     auto* fill =
         Find("EndScreen/ProgressBar/Wypelnienie")->GetComponent<engine::ui::RectTransform>();
-    EXPECT_NEAR(fill->anchoredPosition.x, (-380.f + c.x) / 2.f, 0.01f);
-    EXPECT_NEAR(fill->width(), c.x + 380.f, 0.01f);
+    EXPECT_NEAR(fill->anchoredPosition.x, (-360.f + c.x) / 2.f, 0.01f);
+    EXPECT_NEAR(fill->width(), c.x + 360.f, 0.01f);
     // Written as the menu writes its target ("X9"), the icon first.
     EXPECT_EQ(TextOf("EndScreen/ProgressBar/Dymek/Licznik"), "X" + std::to_string(c.passed));
     // Icon and counter sit side by side around the bubble's centre, the icon on the left.

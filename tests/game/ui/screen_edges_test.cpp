@@ -198,7 +198,7 @@ TEST_F(UiTest, BannersNeverCoverTheCardsOrTheBoostBarAndTheSquareClearsTheCards)
     Find("Hud/TurboBar")->SetActive(true);
     Find("Menu/CrossPromoFrame")->SetActive(true);
     const Span cardsAlone = span("Menu/BottomBar");
-    network.LoadBanner();
+    network.LoadBanner(platform::BannerSize::Smart, platform::BannerPosition::Bottom);
     Frame();
     network.DisplayBanner();
     Frame();

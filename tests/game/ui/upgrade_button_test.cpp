@@ -50,7 +50,8 @@ TEST_F(UpgradeTest, StoredLevelsOutsideTheirRangeReadAsTheNearestValidOne) {
     SCOPED_TRACE(c.stored);
     std::vector<std::string> warnings;
     const int token = engine::EngineLog::Subscribe([&warnings](const engine::LogEntry& e) {
-      if (e.level == engine::LogLevel::Warning && e.message.find("\"TiresLevel\"") != std::string::npos) {
+      if (e.level == engine::LogLevel::Warning &&
+          e.message.find("\"TiresLevel\"") != std::string::npos) {
         warnings.push_back(e.message);
       }
     });

@@ -102,11 +102,13 @@ void PlimoImpressionTarget::ExecuteImpression(AdUnit adUnit, const DisplayedAdIn
   payload.appId = appId_;
   payload.eventType = "display";
   payload.adUnitType = placement;
-  payload.promotedAppId = info.promotedAppId;
-  payload.promotedAppName = info.promotedAppName;
-  payload.promotedAppType = info.promotedMediaType;
-  payload.assetUrl = info.creationId;
-  payload.clickTrackingUrl = info.clickTrackingUrl;
+  // What the queue answer did not give reaches the server as null, as it came.
+  auto given = [](const std::string& text) { return text.empty() ? OptionalString() : OptionalString(text); };
+  payload.promotedAppId = given(info.promotedAppId);
+  payload.promotedAppName = given(info.promotedAppName);
+  payload.promotedAppType = given(info.promotedMediaType);
+  payload.assetUrl = given(info.creationId);
+  payload.clickTrackingUrl = given(info.clickTrackingUrl);
   SendEvent(payload, std::move(done));
 }
 

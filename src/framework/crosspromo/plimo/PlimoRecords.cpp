@@ -6,8 +6,13 @@ std::string ServiceAddress(const std::string& serviceUrl, const std::string& pat
   const auto schemeEnd = serviceUrl.find("://");
   const std::size_t authorityStart = schemeEnd == std::string::npos ? 0 : schemeEnd + 3;
   const auto authorityEnd = serviceUrl.find_first_of("/?#", authorityStart);
-  std::string base = serviceUrl.substr(0, authorityEnd);
-  return base + "/" + path;
+  std::string address = serviceUrl.substr(0, authorityEnd) + "/" + path;
+  // Only the path is replaced: the address's query and fragment stay.
+  if (authorityEnd != std::string::npos) {
+    const auto queryStart = serviceUrl.find_first_of("?#", authorityEnd);
+    if (queryStart != std::string::npos) address += serviceUrl.substr(queryStart);
+  }
+  return address;
 }
 
 }  // namespace Talvane::CrossPromo::Plimo

@@ -235,7 +235,7 @@ void PlimoWaterfallSource::OnQueueAnswer(const std::string& url, const std::stri
 }
 
 PlimoWaterfallSource::QueueAnswer PlimoWaterfallSource::ReadQueueAnswer(
-    const std::string& text, const PlimoConfigNode& node) {
+    const std::string& text, const std::string& bannerHost) {
   QueueAnswer answer;
   try {
     const Serialization::JsonValue document = Serialization::Json::Parse(text);
@@ -254,7 +254,6 @@ PlimoWaterfallSource::QueueAnswer PlimoWaterfallSource::ReadQueueAnswer(
         slot->resize(kMaxEntriesPerUnit);
       }
     };
-    const std::string bannerHost = node.EffectiveBannerHtmlContainer();
     read(AdUnit::Banner, units.banners, [&](const auto& l) { return Convert(l, bannerHost); });
     read(AdUnit::EmbeddedSquare, units.embeddedSquares, [](const auto& l) { return Convert(l); });
     read(AdUnit::Interstitial, units.interstitials, [](const auto& l) { return ConvertPage(l); });
@@ -308,18 +307,21 @@ void PlimoWaterfallSource::DeliverQueueAnswer(QueueAnswer answer) {
   deliver(AdUnit::Rewarded, "rewarded", node.queryForRewarded);
 }
 
+std::string PlimoWaterfallSource::BannerHost() const {
+  return configNode_ ? configNode_->EffectiveBannerHtmlContainer()
+                     : PlimoConfigNode().EffectiveBannerHtmlContainer();
+}
+
 void PlimoWaterfallSource::ProcessQueueResponse(const std::string& text) {
-  const auto node = configNode_ ? configNode_ : std::make_shared<PlimoConfigNode>();
-  DeliverQueueAnswer(ReadQueueAnswer(text, *node));
+  DeliverQueueAnswer(ReadQueueAnswer(text, BannerHost()));
 }
 
 void PlimoWaterfallSource::ProcessQueueResponseInBackground(std::string text) {
-  const auto node = configNode_ ? configNode_ : std::make_shared<PlimoConfigNode>();
   std::weak_ptr<int> alive = alive_;
-  // The worker holds its own copies only; the main thread swaps the result in, if the source
-  // still exists then.
-  std::thread([this, alive, node, text = std::move(text)] {
-    QueueAnswer answer = ReadQueueAnswer(text, *node);
+  // The worker holds its own copies only (the node may be patched meanwhile); the main thread
+  // swaps the result in, if the source still exists then.
+  std::thread([this, alive, bannerHost = BannerHost(), text = std::move(text)] {
+    QueueAnswer answer = ReadQueueAnswer(text, bannerHost);
     DispatchToMainThread([this, alive, answer = std::move(answer)]() mutable {
       if (!alive.expired()) DeliverQueueAnswer(std::move(answer));
     });

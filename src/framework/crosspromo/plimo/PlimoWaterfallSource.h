@@ -64,9 +64,11 @@ class PlimoWaterfallSource : public IWaterfallsSource {
     std::array<std::size_t, 4> dropped{};  // entries beyond kMaxEntriesPerUnit
     std::string failure;
   };
-  static QueueAnswer ReadQueueAnswer(const std::string& text, const PlimoConfigNode& node);
+  // `bannerHost` is the banner entries' host page, read from the node beforehand.
+  static QueueAnswer ReadQueueAnswer(const std::string& text, const std::string& bannerHost);
   void DeliverQueueAnswer(QueueAnswer answer);
   void ProcessQueueResponseInBackground(std::string text);
+  std::string BannerHost() const;
 
   void HandleConsentStatus(AdConsentStatus status);
   void ListenForConsent();

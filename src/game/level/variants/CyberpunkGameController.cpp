@@ -5,10 +5,10 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/cars/HoverCarControl.h"
 #include "game/constants/Constants.h"
+#include "game/constants/SavedProgress.h"
 #include "game/course/NewCarUnlockScript.h"
 #include "game/level/variants/BoostLevelSupport.h"
 #include "game/level/variants/CourseWiring.h"
-#include "game/constants/SavedProgress.h"
 
 namespace rampline::game {
 
