@@ -39,15 +39,18 @@ namespace {
 
 using namespace rampline;
 
-std::unique_ptr<engine::Engine> LoadLevel(
-    const char* scene, cli::Presentation presentation = cli::Presentation::Null) {
+std::unique_ptr<engine::Engine> LoadLevel(const char* scene,
+                                          cli::Presentation presentation = cli::Presentation::Null,
+                                          int width = 1280, int height = 720) {
   cli::RegisterAllTypes();
   engine::EngineLog::SetEchoInfo(false);
   engine::EngineConfig config;
   config.contentRoot = RAMPLINE_CONTENT_DIR;
   config.prefs = engine::MakeMemoryPreferenceStore();
   auto e = std::make_unique<engine::Engine>(std::move(config));
-  if (cli::InstallSystems(*e, presentation, 1280, 720) != presentation) return nullptr;
+  e->screen().width = width;
+  e->screen().height = height;
+  if (cli::InstallSystems(*e, presentation, width, height) != presentation) return nullptr;
   e->LoadSceneNow(scene);
   for (int i = 0; i < 10; ++i) e->RunFrame(1.0 / 60.0);
   return e;
@@ -61,9 +64,10 @@ void HoldTouch(engine::Engine& e) {
 constexpr const char* kCourse = "Miasteczko-przyciete";
 
 // The level started with the throttle held, driven `frames` frames in.
-std::unique_ptr<engine::Engine> DrivingLevel(
-    int frames, cli::Presentation presentation = cli::Presentation::Null) {
-  auto e = LoadLevel(kCourse, presentation);
+std::unique_ptr<engine::Engine> DrivingLevel(int frames,
+                                             cli::Presentation presentation = cli::Presentation::Null,
+                                             int width = 1280, int height = 720) {
+  auto e = LoadLevel(kCourse, presentation, width, height);
   if (!e) return nullptr;
   auto* level = e->FindObjectOfType<game::GameControllerScript>();
   if (!level) return nullptr;
@@ -169,6 +173,45 @@ void BM_LevelFrameOffscreenGl(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelFrameOffscreenGl)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
+// The running frame on software GL at each picture quality level (0 full to 3), in
+// portrait 540x960 (arg 1 = 0) and landscape 1280x720 (arg 1 = 1); the ratio lines set
+// each lower level against the full picture of the same size.
+void BM_LevelFrameOffscreenGlAtQuality(benchmark::State& state) {
+  const auto level = static_cast<std::size_t>(state.range(0));
+  const bool landscape = state.range(1) != 0;
+  const int width = landscape ? 1280 : 540, height = landscape ? 720 : 960;
+  auto start = [&] {
+    auto e = DrivingLevel(60, cli::Presentation::Offscreen, width, height);
+    if (auto* renderer = e ? engine::render::Renderer::Of(*e) : nullptr) {
+      renderer->SetQualityLevel(level);
+      renderer->WaitIdle();
+    }
+    return e;
+  };
+  auto e = start();
+  if (!e || !engine::render::Renderer::Of(*e)) {
+    state.SkipWithError("no offscreen GL here");
+    return;
+  }
+  int frames = 0;
+  for (auto _ : state) {
+    e->RunFrame(1.0 / 60.0);
+    engine::render::Renderer::Of(*e)->WaitIdle();
+    if (++frames % 240 == 0) {
+      state.PauseTiming();
+      e = start();
+      state.ResumeTiming();
+    }
+  }
+}
+BENCHMARK(BM_LevelFrameOffscreenGlAtQuality)
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
+    ->ArgNames({"quality", "landscape"})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()  // the rasteriser's thread too: steadier on a busy machine
+    ->UseRealTime()
+    ->MinTime(1.0);
+
 void BM_Peer_LevelFrameBehindMenu(benchmark::State& state) {
   auto e = LoadLevel("Miasteczko-przyciete");
   for (auto _ : state) e->RunFrame(1.0 / 60.0);
@@ -179,5 +222,19 @@ RAMPLINE_BENCH_RATIO("running level frame", "BM_LevelFrameRunning",
                      "BM_Peer_BareBulletStepWithWheelRays");
 RAMPLINE_BENCH_RATIO("level frame on software GL 1280x720", "BM_LevelFrameOffscreenGl",
                      "BM_LevelFrameRunning");
+const bool kQualityRatios = [] {
+  for (const char* size : {"0", "1"}) {
+    const std::string full =
+        std::string("BM_LevelFrameOffscreenGlAtQuality/quality:0/landscape:") + size;
+    for (const char* level : {"1", "2", "3"}) {
+      rampline::bench::DeclareRatio(
+          std::string("software GL frame ") + (size[0] == '1' ? "1280x720" : "540x960") +
+              " at quality " + level + " against full",
+          std::string("BM_LevelFrameOffscreenGlAtQuality/quality:") + level + "/landscape:" + size,
+          full);
+    }
+  }
+  return true;
+}();
 
 }  // namespace

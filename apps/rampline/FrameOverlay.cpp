@@ -22,8 +22,8 @@ namespace ui = engine::ui;
 
 class FrameOverlay final : public engine::Component {
  public:
-  static constexpr int kBars = 120;              // room for a second at 120 frames a second
-  static constexpr double kGraphTopMs = 50.0;    // a bar this long fills the graph
+  static constexpr int kBars = 120;            // room for a second at 120 frames a second
+  static constexpr double kGraphTopMs = 50.0;  // a bar this long fills the graph
   static constexpr double kBudgetMs = 1000.0 / 60.0;
 
   void OnFrame() override {
@@ -112,12 +112,14 @@ class FrameOverlay final : public engine::Component {
     }
     const double interval = frames_.empty() ? 0.0 : frames_.back().ms;
     char text[512];
-    std::snprintf(text, sizeof text,
-                  "frame %.1f ms (%.0f fps)  worst %.1f ms in 1 s\n"
-                  "work %.2f ms: physics %.2f, scripts %.2f, late %.2f\n"
-                  "render %.2f ms (UI %.2f), %d draw calls",
-                  interval, frames_.empty() ? 0.0 : 1000.0 * static_cast<double>(frames_.size()) / std::max(sum, 1.0),
-                  worst, t.total, t.physics, t.scripts, t.late, t.render, uiMs, drawCalls);
+    std::snprintf(
+        text, sizeof text,
+        "frame %.1f ms (%.0f fps)  worst %.1f ms in 1 s\n"
+        "work %.2f ms: physics %.2f, scripts %.2f, late %.2f\n"
+        "render %.2f ms (UI %.2f), %d draw calls",
+        interval,
+        frames_.empty() ? 0.0 : 1000.0 * static_cast<double>(frames_.size()) / std::max(sum, 1.0),
+        worst, t.total, t.physics, t.scripts, t.late, t.render, uiMs, drawCalls);
     if (auto* label = figures_ ? figures_->GetComponent<ui::Text>() : nullptr) label->SetText(text);
     // The box keeps a readable width on a wide screen too.
     const engine::Screen& screen = engine().screen();
@@ -142,9 +144,10 @@ class FrameOverlay final : public engine::Component {
       const float h = static_cast<float>(std::min(ms / kGraphTopMs, 1.0));
       const float right = 1.f - width * static_cast<float>(count - 1 - i);
       Place(bar, {right - width, 0.f}, {right - width * 0.2f, std::max(h, 0.01f)});
-      bar->GetComponent<ui::Image>()->color = ms <= kBudgetMs * 1.1  ? engine::Color{0.3f, 0.85f, 0.4f, 1.f}
-                                              : ms <= kBudgetMs * 2.1 ? engine::Color{0.95f, 0.8f, 0.2f, 1.f}
-                                                                      : engine::Color{0.95f, 0.3f, 0.25f, 1.f};
+      bar->GetComponent<ui::Image>()->color =
+          ms <= kBudgetMs * 1.1   ? engine::Color{0.3f, 0.85f, 0.4f, 1.f}
+          : ms <= kBudgetMs * 2.1 ? engine::Color{0.95f, 0.8f, 0.2f, 1.f}
+                                  : engine::Color{0.95f, 0.3f, 0.25f, 1.f};
     }
   }
 

@@ -12,6 +12,7 @@
 #include "TesterSections.h"
 #include "engine/EngineLog.h"
 #include "engine/PreferenceStore.h"
+#include "engine/render/Renderer.h"
 
 namespace rampline::cli {
 
@@ -77,6 +78,11 @@ bool GameHost::Boot(std::vector<InputEvent> script) {
                                                        : Presentation::Offscreen;
   // Where nothing is drawn, advert videos last their duration undecoded.
   DecodeVideos(InstallSystems(e, wanted, settings_.width, settings_.height) != Presentation::Null);
+  if (settings_.quality >= 0) {
+    if (auto* renderer = engine::render::Renderer::Of(e)) {
+      renderer->SetQualityLevel(static_cast<std::size_t>(settings_.quality));
+    }
+  }
   InstallFrameOverlay(e);
   InstallDisplayCutout(e, settings_.dataDir);
   // Popups answer and adverts close by themselves only where nobody could press them.

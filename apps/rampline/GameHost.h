@@ -33,6 +33,7 @@ struct HostSettings {
   // The screen in pixels: a phone's portrait screen unless --window says otherwise.
   int width = 540;
   int height = 960;
+  int quality = -1;  // a fixed picture quality level; -1: adapted in a window
   // Simulated time (1/60 s a frame, a simulated wall clock) in a window too: a recorded
   // session runs so, at most as fast as real time, so that its replay is the same run.
   bool fixedStep = false;

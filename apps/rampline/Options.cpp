@@ -10,6 +10,7 @@ const char* const kUsage =
     "                [--frames N] [--autoplay] [--input-script FILE]\n"
     "                [--screenshot FILE] [--screenshot-every N DIR] [--dump-state FILE]\n"
     "                [--promo-server URL] [--window WxH] [--record FILE]\n"
+    "                [--quality auto|0-3]\n"
     "                [--log-level LEVEL] [--log-filter CATEGORIES]\n"
     "       rampline prefs list|get KEY|set KEY int|float|string VALUE [--data-dir DIR]\n"
     "\n"
@@ -30,6 +31,9 @@ const char* const kUsage =
     "  --window WxH        the screen's size in pixels, landscape too (default 540x960,\n"
     "                      a phone held upright); a window larger than the display is\n"
     "                      scaled down to fit it\n"
+    "  --quality auto|0-3  the picture's quality: auto (default) lets a window lower the\n"
+    "                      shadow filtering and then the 3D resolution when frames miss\n"
+    "                      60 a second; 0 is full, 1 to 3 fixed lower levels\n"
     "  --log-level LEVEL   lowest severity the log on stderr keeps: info, warning, error, none\n"
     "  --log-filter CATEGORY[=LEVEL],...\n"
     "                      framework logger categories (Talvane.CrossPromo) with their own\n"
@@ -133,6 +137,18 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         return result;
       }
       o.windowGiven = true;
+    } else if (a == "--quality") {
+      const std::string* v = value(a);
+      if (!v) return result;
+      int level = 0;
+      if (*v == "auto") {
+        o.quality.reset();
+      } else if (ParseNumber(*v, level) && level >= 0 && level <= 3) {
+        o.quality = level;
+      } else {
+        result.error = "--quality needs auto or a level from 0 to 3, got '" + *v + "'";
+        return result;
+      }
     } else if (a == "--log-level") {
       const std::string* v = value(a);
       if (!v) return result;

@@ -33,6 +33,9 @@ struct Options {
   // a phone's portrait screen by default.
   int width = 540;
   int height = 960;
+  // --quality LEVEL: the picture's quality level fixed (0 full to 3); empty: a window
+  // adapts it to the frame budget, other pictures are at full quality.
+  std::optional<int> quality;
   bool windowGiven = false;  // a replayed recording's own screen yields to --window
   // --log-level LEVEL and --log-filter CATEGORY[=LEVEL],...: what the log on stderr keeps.
   Talvane::FilteredLogger::LogSelection log;

@@ -27,10 +27,14 @@ std::string Number(double v) {
 
 const char* ButtonName(int button) {
   switch (button) {
-    case 0: return "left";
-    case 1: return "right";
-    case 2: return "middle";
-    default: return nullptr;
+    case 0:
+      return "left";
+    case 1:
+      return "right";
+    case 2:
+      return "middle";
+    default:
+      return nullptr;
   }
 }
 
@@ -72,7 +76,8 @@ SessionRecorder::SessionRecorder(const std::filesystem::path& file, const Record
 
 void SessionRecorder::Attach(engine::Engine& engine) {
   engine_ = &engine;
-  engine.input().SetInjectionObserver([this](const engine::Input::Pending& e) { Record(*engine_, e); });
+  engine.input().SetInjectionObserver(
+      [this](const engine::Input::Pending& e) { Record(*engine_, e); });
 }
 
 void SessionRecorder::Write(engine::Engine& engine, const std::string& event) {
@@ -91,30 +96,45 @@ void SessionRecorder::Record(engine::Engine& engine, const engine::Input::Pendin
   const double y = (height - static_cast<double>(e.position.y)) * (height_ / height);
   const std::string place = Number(x) + " " + Number(y);
   switch (e.kind) {
-    case Kind::Key: Write(engine, std::string("key ") + (e.down ? "down " : "up ") + e.key); break;
+    case Kind::Key:
+      Write(engine, std::string("key ") + (e.down ? "down " : "up ") + e.key);
+      break;
     case Kind::Button:
       if (const char* name = ButtonName(e.index)) {
         Write(engine, std::string("mouse ") + (e.down ? "down " : "up ") + name);
       }
       break;
-    case Kind::Pointer: Write(engine, "mouse move " + place); break;
-    case Kind::Scroll: Write(engine, "scroll " + Number(e.position.x) + " " + Number(e.position.y)); break;
+    case Kind::Pointer:
+      Write(engine, "mouse move " + place);
+      break;
+    case Kind::Scroll:
+      Write(engine, "scroll " + Number(e.position.x) + " " + Number(e.position.y));
+      break;
     case Kind::TouchEvent: {
       const std::string finger = " " + std::to_string(e.index);
       switch (e.phase) {
-        case engine::TouchPhase::Began: Write(engine, "touch down " + place + finger); break;
-        case engine::TouchPhase::Moved: Write(engine, "touch move " + place + finger); break;
-        case engine::TouchPhase::Ended: Write(engine, "touch up " + place + finger); break;
+        case engine::TouchPhase::Began:
+          Write(engine, "touch down " + place + finger);
+          break;
+        case engine::TouchPhase::Moved:
+          Write(engine, "touch move " + place + finger);
+          break;
+        case engine::TouchPhase::Ended:
+          Write(engine, "touch up " + place + finger);
+          break;
         // Only the engine cancels touches (on a pause), and the replayed pause does it again.
         case engine::TouchPhase::Canceled:
-        case engine::TouchPhase::Stationary: break;
+        case engine::TouchPhase::Stationary:
+          break;
       }
       break;
     }
   }
 }
 
-void SessionRecorder::RecordPress(engine::Engine& engine, const std::string& path) { Write(engine, "press " + path); }
+void SessionRecorder::RecordPress(engine::Engine& engine, const std::string& path) {
+  Write(engine, "press " + path);
+}
 
 void SessionRecorder::ApplicationPaused(engine::Engine& engine, bool paused) {
   Write(engine, paused ? "pause" : "resume");
@@ -139,7 +159,8 @@ void SessionRecorder::Shutdown(engine::Engine& engine) {
   if (out_.is_open()) out_.flush();
 }
 
-std::string SettingsDigest(const std::filesystem::path& dataDir, const std::filesystem::path& remoteConfig,
+std::string SettingsDigest(const std::filesystem::path& dataDir,
+                           const std::filesystem::path& remoteConfig,
                            const std::string& promoServer, const engine::PreferenceStore& prefs) {
   Fnv1a digest;
   digest.Add(FileText(dataDir / "standins.json"));

@@ -51,7 +51,8 @@ class SessionRecorder final : public engine::EngineSystem {
 // A digest of what a run starts from besides its input: the stand-ins' settings file,
 // the remote-configuration file, the promotion server and the stored preferences. A
 // replay whose digest differs from the recording's is warned that it may go elsewhere.
-std::string SettingsDigest(const std::filesystem::path& dataDir, const std::filesystem::path& remoteConfig,
+std::string SettingsDigest(const std::filesystem::path& dataDir,
+                           const std::filesystem::path& remoteConfig,
                            const std::string& promoServer, const engine::PreferenceStore& prefs);
 
 }  // namespace rampline::cli

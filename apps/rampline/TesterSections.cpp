@@ -32,8 +32,10 @@ std::string Compact(const nlohmann::json& value) {
                            : value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-// A JSON value as indented lines: objects and arrays open up, short values stay on their key's line.
-void Flatten(const nlohmann::json& value, const std::string& indent, std::vector<std::string>& out) {
+// A JSON value as indented lines: objects and arrays open up, short values stay on their key's
+// line.
+void Flatten(const nlohmann::json& value, const std::string& indent,
+             std::vector<std::string>& out) {
   if (value.is_object()) {
     for (const auto& [key, item] : value.items()) {
       if ((item.is_object() || item.is_array()) && !item.empty() && Compact(item).size() > 60) {
@@ -62,7 +64,8 @@ std::vector<std::string> CrossPromoLines() {
   engine::Engine* e = engine::Engine::Current();
   if (!e) return lines;
   nlohmann::json state = DumpCrossPromoState(*e);
-  lines.push_back(std::string("Cross-promotion ") + (state.value("active", false) ? "running" : "off"));
+  lines.push_back(std::string("Cross-promotion ") +
+                  (state.value("active", false) ? "running" : "off"));
   for (std::string& line : DescribeCrossPromoCreatives()) lines.push_back(std::move(line));
   state.erase("active");
   Flatten(state, "", lines);
@@ -91,14 +94,18 @@ std::vector<std::string> PacingLines() {
   engine::PreferenceStore& prefs = e->prefs();
   char since[48];
   std::snprintf(since, sizeof since, "%.1f s", wrapper->SecondsSinceLastReset());
-  lines.push_back(std::string("Game wrapper: ") + (wrapper->IsShowingAd() ? "an advert is showing" : "idle") +
+  lines.push_back(std::string("Game wrapper: ") +
+                  (wrapper->IsShowingAd() ? "an advert is showing" : "idle") +
                   (wrapper->IsReviewMode() ? ", review mode" : ""));
-  lines.push_back("Placement counter " +
-                  std::to_string(prefs.GetInt(app::TovikSaveKeys::InterstitialPlacementCounter, 0)) +
-                  ", first shown " + std::to_string(prefs.GetInt(app::TovikSaveKeys::FirstIntertitialShown, 0)) +
-                  ", since the last reset " + since);
-  lines.push_back("Rate-us counter " + std::to_string(prefs.GetInt(app::TovikSaveKeys::RateUsCounter, 0)) +
-                  (wrapper->SkipNextInterstitial() ? ", the next interstitial is skipped once" : ""));
+  lines.push_back(
+      "Placement counter " +
+      std::to_string(prefs.GetInt(app::TovikSaveKeys::InterstitialPlacementCounter, 0)) +
+      ", first shown " +
+      std::to_string(prefs.GetInt(app::TovikSaveKeys::FirstIntertitialShown, 0)) +
+      ", since the last reset " + since);
+  lines.push_back(
+      "Rate-us counter " + std::to_string(prefs.GetInt(app::TovikSaveKeys::RateUsCounter, 0)) +
+      (wrapper->SkipNextInterstitial() ? ", the next interstitial is skipped once" : ""));
   const std::string blocker = wrapper->NextInterstitialBlocker();
   lines.push_back(blocker.empty() ? "Next interstitial request: would show"
                                   : "Next interstitial request: blocked by " + blocker);
@@ -137,12 +144,14 @@ void InstallTesterSections() {
        PacingLines,
        {{"ShowInterstitial", "Interstitial (paced)",
          [] {
-           if (app::AppService* s = Service()) s->ShowInterstitial(InterstitialPlacement::DefaultInterstitial);
+           if (app::AppService* s = Service())
+             s->ShowInterstitial(InterstitialPlacement::DefaultInterstitial);
          },
          nullptr},
         {"ForceInterstitial", "Force interstitial",
          [] {
-           if (app::AppService* s = Service()) s->ForceShowInterstitial(InterstitialPlacement::DefaultInterstitial);
+           if (app::AppService* s = Service())
+             s->ForceShowInterstitial(InterstitialPlacement::DefaultInterstitial);
          },
          nullptr},
         {"ShowRewarded", "Rewarded video", ShowRewardedVideo, nullptr},

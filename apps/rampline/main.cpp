@@ -129,6 +129,7 @@ int main(int argc, char** argv) {
   host.screenshotEvery = options.screenshotEvery;
   host.screenshotDir = options.screenshotDir;
   host.width = options.width;
+  host.quality = options.quality.value_or(-1);
   host.height = options.height;
   host.record = options.record;
   host.fixedStep = !options.record.empty();

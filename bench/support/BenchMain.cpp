@@ -34,7 +34,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Iteration) continue;
-      Outcome& outcome = outcomes_[run.run_name.function_name];
+      // The name with its arguments, without the run's own settings (min_time …).
+      std::string name = run.run_name.function_name;
+      if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
+      Outcome& outcome = outcomes_[name];
       if (run.error_occurred) {
         outcome.error = run.error_message;
       } else {

@@ -16,7 +16,7 @@ namespace rampline::bench {
 
 struct RatioPair {
   std::string label;
-  std::string ours;  // benchmark names, without the "/min_time:…" suffixes
+  std::string ours;  // benchmark names with their arguments, without "/min_time:…"
   std::string peer;
 };
 

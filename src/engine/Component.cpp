@@ -11,6 +11,7 @@ Engine& Component::engine() const { return owner_->engine(); }
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  if (enabled && owner_) owner_->engine().NoteMayStart();
   if (!created_ || IsDestroyRequested() || !owner_->activeInHierarchy()) return;
   if (enabled && !enableNotified_) {
     enableNotified_ = true;

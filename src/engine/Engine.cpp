@@ -75,6 +75,7 @@ size_t Engine::NewTypeSlot() {
 }
 
 void Engine::RegisterComponent(Component& component) {
+  NoteMayStart();
   component.liveIndex_ = live_.size();
   live_.push_back(&component);
   for (size_t list = 0; list < Component::kCallbackLists; ++list) {
@@ -116,7 +117,8 @@ void Engine::DropCallback(size_t list, size_t slot) {
 }
 
 int Engine::componentCount() const {
-  return static_cast<int>(std::count_if(live_.begin(), live_.end(), [](Component* c) { return c; }));
+  return static_cast<int>(
+      std::count_if(live_.begin(), live_.end(), [](Component* c) { return c; }));
 }
 
 void Engine::CompactComponents() {
@@ -128,7 +130,8 @@ void Engine::CompactComponents() {
   for (size_t list = 0; list < Component::kCallbackLists; ++list) {
     if (!callbackHoles_[list]) continue;
     std::erase(callbacks_[list], nullptr);
-    for (size_t i = 0; i < callbacks_[list].size(); ++i) callbacks_[list][i]->callbackSlot_[list] = i;
+    for (size_t i = 0; i < callbacks_[list].size(); ++i)
+      callbacks_[list][i]->callbackSlot_[list] = i;
     callbackHoles_[list] = false;
   }
   for (const auto& index : typeIndex_) {
@@ -162,6 +165,7 @@ void Engine::ForEachCallback(size_t list, uint8_t unusedBit, F&& call) {
 }
 
 void Engine::ActivateSubtree(SceneObject& object) {
+  NoteMayStart();
   // Every component first learns it exists, then the enabled ones hear that they
   // are enabled: so OnEnable may use what another component made in OnCreate.
   std::vector<SceneObject*> objects;
@@ -476,6 +480,7 @@ void Engine::SwapScene() {
       for (size_t i = 0; i < o->components_.size(); ++i) {
         Component& c = *o->components_[i];
         if (c.IsDestroyRequested() || c.created_) continue;
+        NoteMayStart();
         c.created_ = true;
         c.OnCreate();
         toEnable.emplace_back(&c);
@@ -549,6 +554,8 @@ SceneObject* Engine::FindByPath(std::string_view path) {
 // The loop
 
 void Engine::StartPending() {
+  if (startScannedEpoch_ == startEpoch_) return;
+  startScannedEpoch_ = startEpoch_;
   std::vector<Component*>& pending = callbacks_[kUnstartedList];
   const size_t count = pending.size();
   for (size_t i = 0; i < count; ++i) {

@@ -34,9 +34,9 @@ namespace rampline::engine {
 
 struct EngineConfig {
   std::filesystem::path contentRoot;
-  std::unique_ptr<PreferenceStore> prefs;      // memory store when null
-  std::unique_ptr<UtcClock> utcClock;          // system clock when null
-  std::unique_ptr<MonotonicClock> monoClock;   // steady clock when null
+  std::unique_ptr<PreferenceStore> prefs;     // memory store when null
+  std::unique_ptr<UtcClock> utcClock;         // system clock when null
+  std::unique_ptr<MonotonicClock> monoClock;  // steady clock when null
   uint64_t seed = 1;
 };
 
@@ -66,6 +66,11 @@ class Engine {
 
   // The engine of the running game (the last one made); for code with no object at hand.
   static Engine* Current();
+
+  // Something may now be ready for its first-frame call (a component created, enabled
+  // or added, an object activated): the next frame looks through the waiting ones.
+  // The waiting list is not walked in frames where nothing of the kind happened.
+  void NoteMayStart() { ++startEpoch_; }
   // A number no other engine of this process had or will have; process-wide state
   // (the singletons) tells by it whether it still belongs to the engine it was made for.
   uint64_t serial() const { return serial_; }
@@ -228,6 +233,8 @@ class Engine {
   }
 
   uint64_t serial_;
+  uint64_t startEpoch_ = 1;
+  uint64_t startScannedEpoch_ = 0;  // the epoch StartPending last walked the list at
   Time time_;
   Input input_;
   Random random_;

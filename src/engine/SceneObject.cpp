@@ -34,7 +34,9 @@ void SceneObject::SetActive(bool active) {
 }
 
 void SceneObject::UpdateActiveInHierarchy(bool parentActive) {
+  const bool was = activeInHierarchy_;
   activeInHierarchy_ = parentActive && activeSelf_;
+  if (activeInHierarchy_ && !was && engine_) engine_->NoteMayStart();
   for (auto& child : children_) child->UpdateActiveInHierarchy(activeInHierarchy_);
 }
 
@@ -62,7 +64,8 @@ void SceneObject::SetParent(SceneObject* newParent, bool keepWorld) {
   // Take ownership out of the old place.
   std::unique_ptr<SceneObject> self;
   auto takeFrom = [this, &self](std::vector<std::unique_ptr<SceneObject>>& list) {
-    auto it = std::find_if(list.begin(), list.end(), [this](const auto& p) { return p.get() == this; });
+    auto it =
+        std::find_if(list.begin(), list.end(), [this](const auto& p) { return p.get() == this; });
     if (it != list.end()) {
       self = std::move(*it);
       list.erase(it);
@@ -88,9 +91,10 @@ void SceneObject::SetParent(SceneObject* newParent, bool keepWorld) {
     transform_.SetPosition(worldPos);
     transform_.SetRotation(worldRot);
     const Vec3 parentScale = newParent ? newParent->transform_.lossyScale() : kVec3One;
-    transform_.SetLocalScale(Vec3(parentScale.x != 0.f ? worldScale.x / parentScale.x : worldScale.x,
-                                  parentScale.y != 0.f ? worldScale.y / parentScale.y : worldScale.y,
-                                  parentScale.z != 0.f ? worldScale.z / parentScale.z : worldScale.z));
+    transform_.SetLocalScale(
+        Vec3(parentScale.x != 0.f ? worldScale.x / parentScale.x : worldScale.x,
+             parentScale.y != 0.f ? worldScale.y / parentScale.y : worldScale.y,
+             parentScale.z != 0.f ? worldScale.z / parentScale.z : worldScale.z));
   } else {
     transform_.Touch();
   }
@@ -111,7 +115,8 @@ int SceneObject::siblingIndex() const {
 void SceneObject::SetSiblingIndex(int index) {
   auto* list = parent_ ? &parent_->children_ : (scene_ ? &scene_->roots_ : nullptr);
   if (!list) return;
-  auto it = std::find_if(list->begin(), list->end(), [this](const auto& p) { return p.get() == this; });
+  auto it =
+      std::find_if(list->begin(), list->end(), [this](const auto& p) { return p.get() == this; });
   if (it == list->end()) return;
   std::unique_ptr<SceneObject> self = std::move(*it);
   list->erase(it);
@@ -148,11 +153,10 @@ SceneObject* SceneObject::FindDeep(std::string_view name, bool includeInactive) 
   return nullptr;
 }
 
-std::string SceneObject::Path() const {
-  return parent_ ? parent_->Path() + "/" + name_ : name_;
-}
+std::string SceneObject::Path() const { return parent_ ? parent_->Path() + "/" + name_ : name_; }
 
-Component* SceneObject::AttachComponent(std::unique_ptr<Component> component, std::string typeName) {
+Component* SceneObject::AttachComponent(std::unique_ptr<Component> component,
+                                        std::string typeName) {
   Component* raw = component.get();
   raw->owner_ = this;
   if (!typeName.empty()) raw->typeName_ = std::move(typeName);

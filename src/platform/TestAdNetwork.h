@@ -71,6 +71,8 @@ class TestAdNetwork final : public AdMediationSdk, public engine::EngineSystem {
   void ShowRewardedVideo(const std::string& placement) override;
   std::string PlacementRewardName(const std::string& placement) override;
   void LoadBanner(BannerSize size, BannerPosition position) override;
+  // The only banner there is: adaptive, at the bottom (tests and tools).
+  void LoadBanner() { LoadBanner(BannerSize::Smart, BannerPosition::Bottom); }
   // The size and position of the last banner load asked for; none before the first.
   std::optional<std::pair<BannerSize, BannerPosition>> lastBannerRequest() const { return lastBannerRequest_; }
   void DisplayBanner() override;

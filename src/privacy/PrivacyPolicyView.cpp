@@ -60,13 +60,12 @@ PopupTexts TextsFor(const PrivacyPolicyViewConfigNode& node) {
 }  // namespace
 
 Task<ConsentViewResult> PrivacyPolicyView::Show(const std::vector<ConsentState>& states) {
-  // 1. A popup whose proxy object is gone (its game ended) is open no longer.
+  // A popup whose proxy object is gone (its game ended) is open no longer.
   if (Open() && !Utility::NativeProxyUtility::GetNativeProxy<PrivacyPolicyViewController>(
                     PrivacyPolicyViewController::kProxyName)) {
     Open().reset();
   }
   if (Open()) return Task<ConsentViewResult>::FromResult(ConsentViewResult::FromError(kAlreadyOpen));
-  // 2.
   auto* controller =
       Utility::NativeProxyUtility::GetOrAddNativeProxy<PrivacyPolicyViewController>(
           PrivacyPolicyViewController::kProxyName);
@@ -81,7 +80,6 @@ Task<ConsentViewResult> PrivacyPolicyView::Show(const std::vector<ConsentState>&
   pending->token = controller->PopupClosed.Subscribe([weak](const std::string&) {
     auto closed = weak.lock();
     if (!closed || Open() != closed) return;
-    // 6.
     if (auto* proxy = Utility::NativeProxyUtility::GetNativeProxy<PrivacyPolicyViewController>(
             PrivacyPolicyViewController::kProxyName)) {
       proxy->PopupClosed.Unsubscribe(closed->token);
@@ -93,7 +91,6 @@ Task<ConsentViewResult> PrivacyPolicyView::Show(const std::vector<ConsentState>&
     for (ConsentState& state : granted) state.consentStatus = ConsentStatus::Granted;
     closed->completion.TrySetResult(ConsentViewResult(std::move(granted)));
   });
-  // 3.
   std::string privacyPolicyUrl;
   std::string termsOfServiceUrl;
   if (auto metadata = Core::GetService<IApplicationMetadataService>()) {
@@ -105,9 +102,8 @@ Task<ConsentViewResult> PrivacyPolicyView::Show(const std::vector<ConsentState>&
                      : std::make_shared<PrivacyPolicyViewConfigNode>();
   rampline::platform::NativeClasses::CallStatic(kPopupClass, "ConfigureTosAndPrivacyPolicyPopup",
                                       {node->pauseGameWhenDisplayingPopup});
-  // 4.
   const PopupTexts texts = TextsFor(*node);
-  // 5. The desktop popup draws what it is given; right-to-left texts go in display order.
+  // The desktop popup draws what it is given; right-to-left texts go in display order.
   rampline::platform::PrivacyPopupStandin::SetTextShaper([](const std::string& text) {
     return Utility::TextUtility::IsAnyCharacterRightToLeft(text) ? Localization::BiDi::ApplyBiDi(text)
                                                                  : text;

@@ -7,7 +7,8 @@
 namespace rampline::sdk {
 
 void IronSourceProvider::LoadInterstitial() {
-  if (whileCachingInterstitial) return;
+  // One already loaded answers the load at once: nothing to wait for, no flag to clear.
+  if (whileCachingInterstitial || Sdk().IsInterstitialReady()) return;
   engine::EngineLog::Info("IronSourceProvider :: LoadInterstitial");
   GetInterstitialRequestEvent.Raise();
   whileCachingInterstitial = true;

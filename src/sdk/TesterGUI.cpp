@@ -39,7 +39,8 @@ ui::RectTransform* Place(engine::SceneObject* object, engine::Vec2 min, engine::
   return rect;
 }
 
-ui::Text* AddLabel(engine::Engine& e, engine::SceneObject* parent, const std::string& text, float size) {
+ui::Text* AddLabel(engine::Engine& e, engine::SceneObject* parent, const std::string& text,
+                   float size) {
   engine::SceneObject* label = e.CreateObject("Label", parent);
   Place(label, {0.f, 0.f}, {1.f, 1.f});
   auto* t = label->AddComponent<ui::Text>();
@@ -53,9 +54,9 @@ ui::Text* AddLabel(engine::Engine& e, engine::SceneObject* parent, const std::st
   return t;
 }
 
-engine::SceneObject* AddButton(engine::Engine& e, engine::SceneObject* parent, const std::string& name,
-                               const std::string& label, engine::Color color, float textSize,
-                               std::function<void()> press) {
+engine::SceneObject* AddButton(engine::Engine& e, engine::SceneObject* parent,
+                               const std::string& name, const std::string& label,
+                               engine::Color color, float textSize, std::function<void()> press) {
   engine::SceneObject* button = e.CreateObject(name, parent);
   button->AddComponent<ui::Image>()->color = color;
   button->AddComponent<ui::Button>()->onClick.listeners.Subscribe(std::move(press));
@@ -128,9 +129,11 @@ void TesterGUI::ShowPage(const std::string& page) {
   for (const TesterPageName& p : TesterPages::kPages) {
     const bool selected = page_ == p.name;
     if (engine::SceneObject* tab = panel_->Find(std::string("Tabs/") + p.name)) {
-      if (auto* image = tab->GetComponent<ui::Image>()) image->color = selected ? kTabSelectedColor : kTabColor;
+      if (auto* image = tab->GetComponent<ui::Image>())
+        image->color = selected ? kTabSelectedColor : kTabColor;
     }
-    if (engine::SceneObject* actions = panel_->Find(std::string("Actions/") + p.name)) actions->SetActive(selected);
+    if (engine::SceneObject* actions = panel_->Find(std::string("Actions/") + p.name))
+      actions->SetActive(selected);
   }
   dirty_ = true;
   if (IsShown()) Refresh();
@@ -148,7 +151,8 @@ void TesterGUI::Refresh() {
   for (const TesterSection* section : TesterPages::Of(page_)) {
     if (!section->lines) continue;
     std::vector<std::string> part = section->lines();
-    lines.insert(lines.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+    lines.insert(lines.end(), std::make_move_iterator(part.begin()),
+                 std::make_move_iterator(part.end()));
   }
   const int most = std::max(0, static_cast<int>(lines.size()) - 1);
   scroll_ = std::min(scroll_, most);
@@ -194,9 +198,11 @@ void TesterGUI::Build() {
     engine::SceneObject* tab = AddButton(e, tabs, p.name, p.label, kTabColor, 30.f,
                                          [this, name = std::string(p.name)] { ShowPage(name); });
     const float w = 1.f / static_cast<float>(pageCount);
-    Place(tab, {w * static_cast<float>(i) + 0.004f, 0.f}, {w * static_cast<float>(i + 1) - 0.004f, 1.f});
+    Place(tab, {w * static_cast<float>(i) + 0.004f, 0.f},
+          {w * static_cast<float>(i + 1) - 0.004f, 1.f});
   }
-  engine::SceneObject* close = AddButton(e, root, "Close", "Close", kForceColor, 30.f, [this] { Toggle(); });
+  engine::SceneObject* close =
+      AddButton(e, root, "Close", "Close", kForceColor, 30.f, [this] { Toggle(); });
   Place(close, {0.87f, 0.935f}, {0.99f, 0.995f});
 
   // The page's lines, clipped to their box, with buttons to scroll them.
@@ -213,7 +219,8 @@ void TesterGUI::Build() {
   t->overflow = ui::Text::Overflow::Truncate;
   t->raycastTarget = false;
   body_ = text;
-  engine::SceneObject* up = AddButton(e, root, "ScrollUp", "Up", kTabColor, 28.f, [this] { Scroll(-kScrollLines); });
+  engine::SceneObject* up =
+      AddButton(e, root, "ScrollUp", "Up", kTabColor, 28.f, [this] { Scroll(-kScrollLines); });
   Place(up, {0.91f, 0.62f}, {0.99f, 0.925f});
   engine::SceneObject* down =
       AddButton(e, root, "ScrollDown", "Down", kTabColor, 28.f, [this] { Scroll(kScrollLines); });
@@ -235,11 +242,15 @@ void TesterGUI::Build() {
           if (run) run();
           dirty_ = true;
         };
-        engine::SceneObject* button = AddButton(e, group, b.name, b.dynamicLabel ? b.dynamicLabel() : b.label,
-                                                IsForce(b.name) ? kForceColor : kButtonColor, 28.f, press);
+        engine::SceneObject* button =
+            AddButton(e, group, b.name, b.dynamicLabel ? b.dynamicLabel() : b.label,
+                      IsForce(b.name) ? kForceColor : kButtonColor, 28.f, press);
         const float cw = 1.f / kActionColumns, rh = 1.f / kActionRows;
-        Place(button, {cw * static_cast<float>(column) + 0.006f, 1.f - rh * static_cast<float>(row + 1) + 0.02f},
-              {cw * static_cast<float>(column + 1) - 0.006f, 1.f - rh * static_cast<float>(row) - 0.02f});
+        Place(button,
+              {cw * static_cast<float>(column) + 0.006f,
+               1.f - rh * static_cast<float>(row + 1) + 0.02f},
+              {cw * static_cast<float>(column + 1) - 0.006f,
+               1.f - rh * static_cast<float>(row) - 0.02f});
         if (b.dynamicLabel) dynamicLabels_.push_back({button->Find("Label"), b.dynamicLabel});
       }
     }
@@ -252,7 +263,10 @@ void TesterGUI::Build() {
 nlohmann::json TesterGUI::DumpState(engine::Engine& engine) {
   TesterGUI* gui = engine.FindObjectOfType<TesterGUI>(true);
   if (!gui) return {{"present", false}};
-  return {{"present", true}, {"shown", gui->IsShown()}, {"page", gui->page_}, {"lines", gui->bodyLines_.size()}};
+  return {{"present", true},
+          {"shown", gui->IsShown()},
+          {"page", gui->page_},
+          {"lines", gui->bodyLines_.size()}};
 }
 
 }  // namespace rampline::sdk

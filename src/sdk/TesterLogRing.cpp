@@ -21,7 +21,8 @@ Ring& TheRing() {
 }
 
 bool IsNameChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+         c == '_';
 }
 
 }  // namespace
@@ -38,7 +39,8 @@ std::string TesterLogRing::CategoryOf(const std::string& message) {
     if (name) {
       // "rampline.sdk.Tovik" and "Tovik" are one category.
       const size_t dot = message.rfind('.', sep);
-      return message.substr(dot == std::string::npos ? 0 : dot + 1, sep - (dot == std::string::npos ? 0 : dot + 1));
+      return message.substr(dot == std::string::npos ? 0 : dot + 1,
+                            sep - (dot == std::string::npos ? 0 : dot + 1));
     }
   }
   return "game";
@@ -58,7 +60,8 @@ void TesterLogRing::Install() {
   });
 }
 
-std::vector<TesterLogLine> TesterLogRing::Lines(engine::LogLevel level, const std::string& category) {
+std::vector<TesterLogLine> TesterLogRing::Lines(engine::LogLevel level,
+                                                const std::string& category) {
   Ring& ring = TheRing();
   std::lock_guard lock(ring.mutex);
   std::vector<TesterLogLine> out;

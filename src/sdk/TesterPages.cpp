@@ -129,14 +129,15 @@ std::vector<std::string> ConfigLines() {
   std::vector<std::string> lines;
   lines.push_back("State: " + state.value("state", "") + ", source: " + state.value("source", ""));
   const FetchLog& fetch = Fetches();
-  lines.push_back("Last fetch: " + fetch.outcome + (fetch.at > 0 ? " at " + Seconds(fetch.at) : ""));
+  lines.push_back("Last fetch: " + fetch.outcome +
+                  (fetch.at > 0 ? " at " + Seconds(fetch.at) : ""));
   const std::vector<KeyRow> rows = ConfigRows();
   if (!rows.empty()) SelectedKey() = std::min(SelectedKey(), rows.size() - 1);
   for (size_t i = 0; i < rows.size(); ++i) {
     const KeyRow& r = rows[i];
     const bool overridden = ParameterOverrides::Find(r.key).has_value();
-    lines.push_back(std::string(i == SelectedKey() ? "> " : "  ") + r.key + " = \"" + r.value + "\" (" +
-                    (overridden ? "override" : r.origin) + ")");
+    lines.push_back(std::string(i == SelectedKey() ? "> " : "  ") + r.key + " = \"" + r.value +
+                    "\" (" + (overridden ? "override" : r.origin) + ")");
   }
   return lines;
 }
@@ -144,7 +145,8 @@ std::vector<std::string> ConfigLines() {
 void MoveSelection(int step) {
   const size_t count = ConfigRows().size();
   if (count == 0) return;
-  SelectedKey() = (SelectedKey() + count + static_cast<size_t>(step + static_cast<int>(count))) % count;
+  SelectedKey() =
+      (SelectedKey() + count + static_cast<size_t>(step + static_cast<int>(count))) % count;
 }
 
 void OverrideSelected(const std::function<std::string(const std::string&)>& change) {
@@ -183,11 +185,18 @@ std::vector<std::string> AdvertLines() {
   }
   lines.push_back("Provider: " + provider);
   if (auto* network = e->GetSystem<platform::TestAdNetwork>()) {
-    lines.push_back(std::string("Test network: ") + (network->initialized() ? "started" : "not started") +
-                    ", interstitial " + (network->interstitialLoaded() ? "ready" : network->interstitialLoading() ? "loading" : "not loaded") +
+    lines.push_back(std::string("Test network: ") +
+                    (network->initialized() ? "started" : "not started") + ", interstitial " +
+                    (network->interstitialLoaded()    ? "ready"
+                     : network->interstitialLoading() ? "loading"
+                                                      : "not loaded") +
                     ", rewarded " + (network->rewardedAvailable() ? "ready" : "not ready") +
-                    ", banner " + (network->bannerVisible() ? "shown" : network->bannerLoaded() ? "loaded" : "not loaded"));
-    if (network->onScreen()) lines.push_back(std::string("On screen: ") + platform::ToString(network->onScreenFormat()));
+                    ", banner " +
+                    (network->bannerVisible()  ? "shown"
+                     : network->bannerLoaded() ? "loaded"
+                                               : "not loaded"));
+    if (network->onScreen())
+      lines.push_back(std::string("On screen: ") + platform::ToString(network->onScreenFormat()));
   }
   return lines;
 }
@@ -205,7 +214,8 @@ void CycleNextOutcome(AdFormat format) {
   auto* network = e ? e->GetSystem<platform::TestAdNetwork>() : nullptr;
   if (!network) return;
   std::vector<AdOutcome>& outcomes = network->mutableSettings().For(format).outcomes;
-  const AdOutcome order[] = {AdOutcome::Complete, AdOutcome::Cancel, AdOutcome::LoadFail, AdOutcome::ShowFail};
+  const AdOutcome order[] = {AdOutcome::Complete, AdOutcome::Cancel, AdOutcome::LoadFail,
+                             AdOutcome::ShowFail};
   const AdOutcome current = NextOutcomeOf(format);
   AdOutcome next = AdOutcome::Complete;
   for (size_t i = 0; i < 4; ++i) {
@@ -220,7 +230,9 @@ void CycleNextOutcome(AdFormat format) {
 
 TesterButton OutcomeButton(const char* name, const char* what, AdFormat format) {
   return {name, "", [format] { CycleNextOutcome(format); },
-          [what, format] { return std::string("Next ") + what + ":\n" + platform::ToString(NextOutcomeOf(format)); }};
+          [what, format] {
+            return std::string("Next ") + what + ":\n" + platform::ToString(NextOutcomeOf(format));
+          }};
 }
 
 // --- analytics ---
@@ -228,13 +240,15 @@ TesterButton OutcomeButton(const char* name, const char* what, AdFormat format) 
 std::vector<std::string> AnalyticsLines() {
   std::vector<std::string> lines;
   const std::optional<bool> collection = platform::AnalyticsStandin::Collection();
-  lines.push_back(std::string("Collection: ") + (collection ? (*collection ? "on" : "off") : "not set yet"));
+  lines.push_back(std::string("Collection: ") +
+                  (collection ? (*collection ? "on" : "off") : "not set yet"));
   if (engine::Engine* e = CurrentEngine()) {
     const nlohmann::json impressions = DumpImpressionState(*e);
-    lines.push_back("Pending impressions: " + Compact(impressions.value("pending", nlohmann::json(0))) +
-                    ", failed attempts in a row: " +
-                    std::to_string(static_cast<int>(impressions.value("failCount", 0.0))) +
-                    (impressions.value("sending", false) ? ", sending now" : ""));
+    lines.push_back(
+        "Pending impressions: " + Compact(impressions.value("pending", nlohmann::json(0))) +
+        ", failed attempts in a row: " +
+        std::to_string(static_cast<int>(impressions.value("failCount", 0.0))) +
+        (impressions.value("sending", false) ? ", sending now" : ""));
     // Each pending record with the uploads it met this run.
     int shown = 0;
     for (const nlohmann::json& record : impressions.value("records", nlohmann::json::array())) {
@@ -268,9 +282,12 @@ LogFilter& Filter() {
 
 const char* LevelName(engine::LogLevel level) {
   switch (level) {
-    case engine::LogLevel::Info: return "all";
-    case engine::LogLevel::Warning: return "warnings and errors";
-    case engine::LogLevel::Error: return "errors";
+    case engine::LogLevel::Info:
+      return "all";
+    case engine::LogLevel::Warning:
+      return "warnings and errors";
+    case engine::LogLevel::Error:
+      return "errors";
   }
   return "all";
 }
@@ -282,7 +299,9 @@ std::vector<std::string> LogLines() {
                   (f.category.empty() ? "all" : f.category) + "; newest first");
   const std::vector<TesterLogLine> kept = TesterLogRing::Lines(f.level, f.category);
   for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
-    const char* mark = it->level == engine::LogLevel::Error ? "E " : it->level == engine::LogLevel::Warning ? "W " : "  ";
+    const char* mark = it->level == engine::LogLevel::Error     ? "E "
+                       : it->level == engine::LogLevel::Warning ? "W "
+                                                                : "  ";
     lines.push_back(mark + it->message);
   }
   return lines;
@@ -312,7 +331,9 @@ void CycleCategory() {
 
 }  // namespace
 
-void TesterPages::SetExtraConfigKeys(std::function<std::vector<ConfigKey>()> keys) { ExtraKeys() = std::move(keys); }
+void TesterPages::SetExtraConfigKeys(std::function<std::vector<ConfigKey>()> keys) {
+  ExtraKeys() = std::move(keys);
+}
 
 void TesterPages::Add(const std::string& key, TesterSection section) {
   for (auto& [k, s] : Sections()) {
@@ -339,10 +360,11 @@ void TesterPages::AddSdkSections() {
     // The panel is made on a successful fetch, so that is the first outcome it knows.
     fetches.outcome = "success";
     if (engine::Engine* e = CurrentEngine()) fetches.at = e->time().realtimeSinceStartup();
-    fetches.successToken = FirebaseRemoteConfig::FirebaseRemoteConfigFetchedSuccessfulEvent.Subscribe([] {
-      Fetches().outcome = "success";
-      if (engine::Engine* e = CurrentEngine()) Fetches().at = e->time().realtimeSinceStartup();
-    });
+    fetches.successToken =
+        FirebaseRemoteConfig::FirebaseRemoteConfigFetchedSuccessfulEvent.Subscribe([] {
+          Fetches().outcome = "success";
+          if (engine::Engine* e = CurrentEngine()) Fetches().at = e->time().realtimeSinceStartup();
+        });
     fetches.failToken = FirebaseRemoteConfig::FirebaseRemoteConfigFetchedFailEvent.Subscribe([] {
       Fetches().outcome = "failed";
       if (engine::Engine* e = CurrentEngine()) Fetches().at = e->time().realtimeSinceStartup();
@@ -358,28 +380,37 @@ void TesterPages::AddSdkSections() {
        {{"PreviousKey", "Previous key", [] { MoveSelection(-1); }, nullptr},
         {"NextKey", "Next key", [] { MoveSelection(1); }, nullptr},
         {"Fetch", "Fetch now", [] { FirebaseRemoteConfig::FetchFirebaseRemoteConfig(); }, nullptr},
-        {"SetTrue", "Set TRUE", [] { OverrideSelected([](const std::string&) { return "TRUE"; }); }, nullptr},
-        {"SetFalse", "Set FALSE", [] { OverrideSelected([](const std::string&) { return "FALSE"; }); }, nullptr},
-        {"ClearOverride", "Clear override", ClearSelectedOverride, nullptr},
-        {"Increase", "Value +1", [] { OverrideSelected([](const std::string& v) { return AddToNumber(v, 1); }); },
+        {"SetTrue", "Set TRUE", [] { OverrideSelected([](const std::string&) { return "TRUE"; }); },
          nullptr},
-        {"Decrease", "Value -1", [] { OverrideSelected([](const std::string& v) { return AddToNumber(v, -1); }); },
+        {"SetFalse", "Set FALSE",
+         [] { OverrideSelected([](const std::string&) { return "FALSE"; }); }, nullptr},
+        {"ClearOverride", "Clear override", ClearSelectedOverride, nullptr},
+        {"Increase", "Value +1",
+         [] { OverrideSelected([](const std::string& v) { return AddToNumber(v, 1); }); }, nullptr},
+        {"Decrease", "Value -1",
+         [] { OverrideSelected([](const std::string& v) { return AddToNumber(v, -1); }); },
          nullptr}}});
-  Add("sdk.adverts", {"Adverts",
-                      AdvertLines,
-                      {OutcomeButton("NextInterstitialOutcome", "interstitial", AdFormat::Interstitial),
-                       OutcomeButton("NextRewardedOutcome", "rewarded", AdFormat::Rewarded),
-                       OutcomeButton("NextBannerOutcome", "banner", AdFormat::Banner)}});
+  Add("sdk.adverts",
+      {"Adverts",
+       AdvertLines,
+       {OutcomeButton("NextInterstitialOutcome", "interstitial", AdFormat::Interstitial),
+        OutcomeButton("NextRewardedOutcome", "rewarded", AdFormat::Rewarded),
+        OutcomeButton("NextBannerOutcome", "banner", AdFormat::Banner)}});
   Add("sdk.analytics", {"Analytics",
                         AnalyticsLines,
-                        {{"SendTestEvent", "Send test event", [] { Tovik::SendEvent("tester_gui_event"); }, nullptr}}});
+                        {{"SendTestEvent", "Send test event",
+                          [] { Tovik::SendEvent("tester_gui_event"); }, nullptr}}});
   Add("sdk.log", {"Log",
                   LogLines,
-                  {{"Level", "", CycleLevel, [] { return std::string("Level: ") + LevelName(Filter().level); }},
+                  {{"Level", "", CycleLevel,
+                    [] { return std::string("Level: ") + LevelName(Filter().level); }},
                    {"Category", "", CycleCategory,
-                    [] { return "Category: " + (Filter().category.empty() ? std::string("all") : Filter().category); }},
-                   {"CrashLog", "Crash report line", [] { Tovik::CrashlyticsLogMessage("TesterGUI message"); },
-                    nullptr}}});
+                    [] {
+                      return "Category: " +
+                             (Filter().category.empty() ? std::string("all") : Filter().category);
+                    }},
+                   {"CrashLog", "Crash report line",
+                    [] { Tovik::CrashlyticsLogMessage("TesterGUI message"); }, nullptr}}});
 }
 
 }  // namespace rampline::sdk

@@ -31,9 +31,9 @@ struct TesterPageName {
 
 class TesterPages {
  public:
-  static constexpr TesterPageName kPages[] = {{"Consent", "Consent"},     {"RemoteConfig", "Config"},
-                                              {"Adverts", "Adverts"},     {"Analytics", "Analytics"},
-                                              {"CrossPromo", "Promo"},    {"Log", "Log"}};
+  static constexpr TesterPageName kPages[] = {{"Consent", "Consent"},  {"RemoteConfig", "Config"},
+                                              {"Adverts", "Adverts"},  {"Analytics", "Analytics"},
+                                              {"CrossPromo", "Promo"}, {"Log", "Log"}};
   // Adds a section (once per `key`: a later call with the same key replaces it).
   static void Add(const std::string& key, TesterSection section);
   static std::vector<const TesterSection*> Of(const std::string& page);

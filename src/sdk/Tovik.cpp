@@ -131,24 +131,24 @@ void Tovik::ResetForNewEngine() {
 
 void Tovik::StartUp() {
   subscriptions_ = std::make_unique<Subscriptions>();
-  // 3. The local configuration.
+  // The local configuration.
   const std::filesystem::path list =
       engine().assets().root() / LocalConfiguration::kResourcePath;
   configuration = LocalConfiguration::Load(list.string());
   ParameterReads::AnswersChanged();
-  // 4. The conversion-value reporter.
+  // The conversion-value reporter.
   conversionValueReporter = ConversionValueReporter::Create(GetLocalParameter("TOVIK_MidCore"));
-  // 5. The interstitial and rewarded mechanisms.
+  // The interstitial and rewarded mechanisms.
   CreateAdMechanisms();
-  // 6. Analytics and its app-instance id.
+  // Analytics and its app-instance id.
   AddChild<FirebaseManager>(FirebaseManager::kObjectName);
   FirebaseBinding::RequestAppInstanceId();
-  // 7. The first-run flag.
+  // The first-run flag.
   if (engine().prefs().GetInt(kFirstSessionKey, 1) == 1) {
     isFirstSession = true;
     engine().prefs().SetInt(kFirstSessionKey, 0);
   }
-  // 8. Consent: start-up cannot go on without the consent service.
+  // Consent: start-up cannot go on without the consent service.
   auto consent = consentService();
   if (!consent) {
     engine::EngineLog::Error(std::string(kLog) +
@@ -162,9 +162,8 @@ void Tovik::StartUp() {
   whitelistMechanism = AddChild<WhitelistMechanism>(WhitelistMechanism::kObjectName);
   deviceRegionMechanism = AddChild<DeviceRegionMechanism>(DeviceRegionMechanism::kObjectName);
   analyticsTracker = AddChild<AnalyticsTracker>(AnalyticsTracker::kObjectName);
-  // 11.
   CheckAndInitProviders();
-  // 12. A framework restart brings a new consent service.
+  // A framework restart brings a new consent service.
   subscriptions_->coreInitialized = Talvane::Core::InitializationSucceeded.Subscribe([this] {
     Unsubscribe();
     if (auto service = consentService()) {
@@ -175,7 +174,6 @@ void Tovik::StartUp() {
   });
   subscriptions_->coreWillDeinitialize =
       Talvane::Core::WillDeinitialize.Subscribe([this] { Unsubscribe(); });
-  // 13.
   WatchForTesterGui();
 }
 
@@ -218,20 +216,19 @@ bool Tovik::AdvertisingIdentifierReady() const {
 void Tovik::CheckAndInitProviders() {
   if (!consentService()) return;
   const ConsentStatus analytics = StatusOf(ConsentType::Analytics);
-  // 1. Attribution.
+  // Attribution.
   if (analytics != ConsentStatus::Unknown && !appsFlyer && AdvertisingIdentifierReady()) {
     StartAttribution();
   }
-  // 2. The banner mechanism.
+  // The banner mechanism.
   EnsureBannerMechanism();
-  // 3. Analytics consent and remote configuration.
+  // Analytics consent and remote configuration.
   if (!fConsent && analytics != ConsentStatus::Unknown) ApplyAnalyticsConsent();
-  // 4. The ad provider.
+  // The ad provider.
   if (!adsInitialized && appsFlyer && AdvertisingIdentifierReady()) LaunchAdsWhenReady();
   // 5, 6. The social SDK.
   StartSocialSdk();
   ApplySocialSdkOptions();
-  // 7.
   if (analyticsTracker) analyticsTracker->TrackNoTablet();
 }
 
@@ -340,18 +337,14 @@ engine::Routine Tovik::AdStartRoutine() {
 }
 
 void Tovik::InitAds() {
-  // 1.
   if (AppsFlyerProvider* source = subscriptions_->conversionSource.get()) {
     source->ReceivedConversionData.Unsubscribe(subscriptions_->conversion);
     subscriptions_->conversionSource.reset();
   }
-  // 2.
   if (!consentService() || initializationComplete) return;
   initializationComplete = true;
   InitializationStartEvent();
-  // 3.
   const bool manual = GetLocalParameter("manual_interstitial_caching") == "TRUE";
-  // 4 to 9.
   CreateProvider(manual);
 }
 

@@ -50,6 +50,12 @@ TEST(CommandLine, GoodAndBadOptions) {
       {{"--window", "99999x960"}, false, "--window"},
       {{"--window", "x"}, false, "--window"},
       {{"--window"}, false, "needs a value"},
+      {{"--quality", "auto"}, true, ""},
+      {{"--quality", "3"}, true, ""},
+      {{"--quality", "4"}, false, "--quality needs auto or a level from 0 to 3"},
+      {{"--quality", "-1"}, false, "--quality"},
+      {{"--quality", "high"}, false, "--quality"},
+      {{"--quality"}, false, "needs a value"},
   };
   for (const Case& c : cases) {
     ParseResult r = ParseOptions(c.args);
@@ -67,6 +73,8 @@ TEST(CommandLine, GoodAndBadOptions) {
   ParseResult landscape = ParseOptions({"--window", "1280x720", "--headless"});
   EXPECT_EQ(landscape.options.width, 1280);
   EXPECT_EQ(landscape.options.height, 720);
+  EXPECT_FALSE(portrait.options.quality.has_value());
+  EXPECT_EQ(ParseOptions({"--quality", "2"}).options.quality.value_or(-1), 2);
   ParseResult every = ParseOptions({"--screenshot-every", "30", "shots", "--frames", "90"});
   EXPECT_EQ(every.options.screenshotEvery, 30);
   EXPECT_EQ(every.options.screenshotDir, "shots");

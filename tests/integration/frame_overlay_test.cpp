@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "GameHost.h"
 #include "GameAssembly.h"
+#include "GameHost.h"
 #include "support/UniqueTempDir.h"
 
 namespace rampline {
@@ -23,7 +23,8 @@ int BarsShown(cli::GameHost& game) {
   engine::SceneObject* graph = game.engine().FindByPath("FrameOverlay/Overlay/Box/Graph");
   if (!graph || !graph->activeInHierarchy()) return 0;
   int shown = 0;
-  for (const auto& child : graph->children()) shown += child->name() == "Bar" && child->activeSelf();
+  for (const auto& child : graph->children())
+    shown += child->name() == "Bar" && child->activeSelf();
   return shown;
 }
 

@@ -84,8 +84,10 @@ TEST(QaPanel, F2OpensItAndTheTabsSwitchPages) {
 
   panel.Key("f2");
   EXPECT_EQ(panel.Dump()["testerGui"]["shown"], true);
-  EXPECT_NE(panel.Body().find("PrivacyPolicy: Granted (stored answer)"), std::string::npos) << panel.Body();
-  for (const char* page : {"RemoteConfig", "Adverts", "Analytics", "CrossPromo", "Log", "Consent"}) {
+  EXPECT_NE(panel.Body().find("PrivacyPolicy: Granted (stored answer)"), std::string::npos)
+      << panel.Body();
+  for (const char* page :
+       {"RemoteConfig", "Adverts", "Analytics", "CrossPromo", "Log", "Consent"}) {
     ASSERT_TRUE(panel.Press(std::string("Tabs/") + page));
     EXPECT_EQ(panel.Dump()["testerGui"]["page"], page);
     EXPECT_NE(panel.Body(), "(not shown)") << page;
@@ -115,17 +117,22 @@ TEST(QaPanel, OverridesReachThePacingAndOnlyForceGoesPastIt) {
 
   nlohmann::json dump = panel.Dump();
   EXPECT_EQ(dump["remoteConfig"]["overrides"]["INTERSTITIAL_AD_FREQUENCY_INTERVAL"], "3");
-  EXPECT_EQ(dump["remoteConfig"]["gameSwitches"]["INTERSTITIAL_AD_FREQUENCY_INTERVAL"]["origin"], "override");
+  EXPECT_EQ(dump["remoteConfig"]["gameSwitches"]["INTERSTITIAL_AD_FREQUENCY_INTERVAL"]["origin"],
+            "override");
   const auto shows = [&] {
-    return platform::TestAdNetwork::Of(panel.engine()).showCount(platform::AdFormat::Interstitial, "DefaultInterstitial");
+    return platform::TestAdNetwork::Of(panel.engine())
+        .showCount(platform::AdFormat::Interstitial, "DefaultInterstitial");
   };
   const int before = shows();
 
   ASSERT_TRUE(panel.Press("Tabs/Adverts"));
-  EXPECT_NE(panel.Body().find("blocked by placement counter (1 of 3)"), std::string::npos) << panel.Body();
+  EXPECT_NE(panel.Body().find("blocked by placement counter (1 of 3)"), std::string::npos)
+      << panel.Body();
   ASSERT_TRUE(panel.Press("Actions/Adverts/ShowInterstitial"));
-  EXPECT_EQ(panel.Dump()["prefs"]["InterstitialPlacementCounter"], 1) << "the paced request counted";
-  EXPECT_NE(panel.Body().find("blocked by placement counter (2 of 3)"), std::string::npos) << panel.Body();
+  EXPECT_EQ(panel.Dump()["prefs"]["InterstitialPlacementCounter"], 1)
+      << "the paced request counted";
+  EXPECT_NE(panel.Body().find("blocked by placement counter (2 of 3)"), std::string::npos)
+      << panel.Body();
   ASSERT_TRUE(panel.Press("Actions/Adverts/ForceInterstitial"));
   EXPECT_EQ(shows(), before + 1) << "force shows whatever the counter says";
   EXPECT_EQ(panel.Dump()["ads"]["wrapper"]["isShowingAd"], true);
@@ -182,7 +189,8 @@ void ExpectThePanelFits(int width, int height) {
   QaPanel panel(width, height);
   ASSERT_TRUE(panel.booted());
   panel.Key("f2");
-  for (const char* page : {"Consent", "RemoteConfig", "Adverts", "Analytics", "CrossPromo", "Log"}) {
+  for (const char* page :
+       {"Consent", "RemoteConfig", "Adverts", "Analytics", "CrossPromo", "Log"}) {
     ASSERT_TRUE(panel.Press(std::string("Tabs/") + page));
     struct Box {
       std::string path;
@@ -194,7 +202,8 @@ void ExpectThePanelFits(int width, int height) {
       if (path.rfind(kPanel, 0) != 0) return;
       const engine::Vec4 a = v.frame.toScreen * engine::Vec4(v.frame.rect.min(), 0.f, 1.f);
       const engine::Vec4 b = v.frame.toScreen * engine::Vec4(v.frame.rect.max(), 0.f, 1.f);
-      if (v.object.GetComponent<engine::ui::Button>()) buttons.push_back({path, a.x, a.y, b.x, b.y});
+      if (v.object.GetComponent<engine::ui::Button>())
+        buttons.push_back({path, a.x, a.y, b.x, b.y});
       if (auto* label = v.object.GetComponent<engine::ui::Text>(); label && label->bestFit) {
         EXPECT_LE(label->preferredWidth() * label->FitScale(), v.frame.rect.width + 0.5f)
             << path << " '" << label->text << "' at " << width << "x" << height;
@@ -203,7 +212,8 @@ void ExpectThePanelFits(int width, int height) {
     ASSERT_GE(buttons.size(), 9u) << page;  // tabs, close, scrolling and the page's own
     for (size_t i = 0; i < buttons.size(); ++i) {
       const Box& a = buttons[i];
-      EXPECT_TRUE(a.x0 >= 0 && a.y0 >= 0 && a.x1 <= width && a.y1 <= height) << a.path << " at " << width;
+      EXPECT_TRUE(a.x0 >= 0 && a.y0 >= 0 && a.x1 <= width && a.y1 <= height)
+          << a.path << " at " << width;
       for (size_t j = i + 1; j < buttons.size(); ++j) {
         const Box& b = buttons[j];
         const bool apart = a.x1 <= b.x0 || b.x1 <= a.x0 || a.y1 <= b.y0 || b.y1 <= a.y0;

@@ -3,6 +3,7 @@
 // privacy popup, starts a run, drives, steers by key and goes to the background and
 // back; the game run headless on the recording must then dump what the window dumped.
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -17,6 +18,19 @@
 #include "GameHost.h"
 #include "engine/ui/UiWalk.h"
 #include "support/UniqueTempDir.h"
+
+// Mesa's driver keeps some allocations for the life of the process and is unloaded
+// before the leak check runs, which then cannot name it: keep it loaded so the
+// suppressions below can.
+namespace {
+[[maybe_unused]] void* const kPinnedDriver =
+    dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+}  // namespace
+
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libLLVM\nleak:libgallium\nleak:swrast_dri\nleak:libEGL_mesa\nleak:libGLX_mesa\n"
+         "leak:libglapi\nleak:libSDL2\nleak:libdbus\nleak:dri\n";
+}
 
 namespace rampline {
 namespace {
@@ -145,9 +159,10 @@ TEST(SessionRecordReplay, AReplayedWindowSessionEndsInTheSameState) {
   }
 
   const fs::path replayDump = dir.path() / "replay.json";
-  const std::string command = "'" + std::string(RAMPLINE_BINARY_DIR) + "/apps/rampline/rampline' --headless" +
-                              " --data-dir '" + (dir.path() / "replay").string() + "' --input-script '" +
-                              recording.string() + "' --dump-state '" + replayDump.string() + "' 2>/dev/null";
+  const std::string command =
+      "'" + std::string(RAMPLINE_BINARY_DIR) + "/apps/rampline/rampline' --headless" +
+      " --data-dir '" + (dir.path() / "replay").string() + "' --input-script '" +
+      recording.string() + "' --dump-state '" + replayDump.string() + "' 2>/dev/null";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
   const nlohmann::json replayed = nlohmann::json::parse(ReadText(replayDump));

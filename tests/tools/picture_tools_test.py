@@ -12,7 +12,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from pictures import not_flat  # noqa: E402
+from pictures import not_flat, rendering_env  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 SCENE = "CityStreet-Vertical"
@@ -31,7 +31,7 @@ def main():
         if args.tool == "run-strips":
             command += ["--seconds", "4"]
         result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                text=True, timeout=600)
+                                text=True, timeout=600, env=rendering_env())
         if result.returncode != 0:
             problems.append("%s exited %d: %s" % (args.tool, result.returncode, result.stderr))
         written = sorted(os.listdir(out))

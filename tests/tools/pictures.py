@@ -9,6 +9,16 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from shrink_png import read_png  # noqa: E402
 
 
+def rendering_env():
+    """The environment for a program that renders. Under AddressSanitizer the leak check is
+    off for it: the GL driver that SDL loads and unloads leaves a few hundred bytes behind
+    that no stack can name once the driver is gone. Runs that draw nothing keep the check."""
+    env = dict(os.environ)
+    if "ASAN_OPTIONS" in env:
+        env["ASAN_OPTIONS"] += ":detect_leaks=0"
+    return env
+
+
 def flatness(path):
     """(distinct colours, spread of brightness, share of black) over a grid of the
     picture's pixels."""

@@ -25,7 +25,7 @@ import tempfile
 import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from pictures import not_flat  # noqa: E402
+from pictures import not_flat, rendering_env  # noqa: E402
 
 SCENES = ["Miasteczko-przyciete", "CityStreet-Vertical", "OceanRCJ", "CyberpunkCity",
           "OceanScene", "CityStreet"]
@@ -57,7 +57,8 @@ class World:
         first = words[0]
         if first == "rampline":
             words[0] = self.rampline
-            words += ["--data-dir", data]
+            if "--data-dir" not in words:
+                words += ["--data-dir", data]
         elif first.startswith("build/release/"):
             words[0] = os.path.join(self.build, first[len("build/release/"):])
             if first.endswith("/rampline"):
@@ -69,16 +70,18 @@ class World:
                 words += ["--rampline", self.rampline]
         return words + SHORTER.get(command, [])
 
-    def run(self, argv, cwd, timeout=300):
+    def run(self, argv, cwd, timeout=300, renders=False):
+        env = headless_env(rendering_env() if renders else os.environ)
         return subprocess.run(argv, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                              text=True, timeout=timeout, env=headless_env())
+                              text=True, timeout=timeout, env=env)
 
     def fail(self, command, text):
         self.problems.append("`%s`: %s" % (command, text))
 
 
-def headless_env():
-    return {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+def headless_env(env):
+    """`env` without a display: pictures are rendered offscreen, no window opens."""
+    return {k: v for k, v in env.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
 
 
 def read_json(path):
@@ -291,9 +294,49 @@ SHORTER = {
     "tools/camera-view/camera-view-report": ["--frames", "1500"],
 }
 
+def record_in_window(world, command, work, data):
+    """`command` (a --record run) in a window on a virtual display, ended after 240 frames,
+    dumping the window's state to window.json."""
+    argv = ["xvfb-run", "-a"] + world.argv(command, data) + [
+        "--frames", "240", "--dump-state", os.path.join(work, "window.json")]
+    return subprocess.run(argv, cwd=work, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          text=True, timeout=300, env=rendering_env())
+
+
+def check_record(world, command, result, work, data):
+    result = record_in_window(world, command, work, data)
+    if result.returncode != 0:
+        return "exit %d: %s" % (result.returncode, result.stderr[-300:])
+    with open(os.path.join(work, "session.txt"), encoding="utf-8") as f:
+        session = f.read()
+    if "#@ seed" not in session or "#@ frames 240" not in session:
+        return "session.txt has no header or length: %r" % session[:200]
+    return ""
+
+
+def check_replay(world, command, result, work, data):
+    # The session replayed is one recorded in a window from a fresh folder.
+    recorded = record_in_window(world, "rampline --record session.txt", work,
+                                os.path.join(work, "recorded"))
+    if recorded.returncode != 0:
+        return "recording failed (%d): %s" % (recorded.returncode, recorded.stderr[-300:])
+    result = world.run(world.argv(command, data), work)
+    if result.returncode != 0:
+        return "exit %d: %s" % (result.returncode, result.stderr[-300:])
+    window, replay = (read_json(os.path.join(work, n)) for n in ("window.json", "replay.json"))
+    for key in ("scene", "frame", "ui"):
+        if window[key] != replay[key]:
+            return "the replay's %s differs: %s, the window's %s" % (key, str(replay[key])[:120],
+                                                                    str(window[key])[:120])
+    if window["level"].get("phase") != replay["level"].get("phase"):
+        return "the replay ends in phase %s, the window in %s" % (
+            replay["level"].get("phase"), window["level"].get("phase"))
+    return ""
+
+
 # Checks that run the command themselves get no result (None) from the caller.
 RUN_BY_CHECK = {check_prefs_list, check_courses, check_creatives, check_promo_server,
-                check_impression_server}
+                check_impression_server, check_record, check_replay}
 
 COMMANDS = {
     "rampline --headless --frames 300 --dump-state state.json": ("commands", check_dump),
@@ -316,6 +359,9 @@ COMMANDS = {
         ("commands", check_promo_server),
     "build/release/tools/impression-server/impression-server --log req.jsonl":
         ("commands", check_impression_server),
+    "rampline --record session.txt": ("pictures", check_record),
+    "rampline --headless --input-script session.txt --data-dir fresh --dump-state replay.json":
+        ("pictures", check_replay),
 }
 # Names of programs, not commands: each answers --help (below).
 NAMES = {"rampline", "build/release/apps/rampline/rampline",
@@ -334,6 +380,7 @@ NOT_RUN = {
     "rampline --headless --input-script FILE": "replays a recorded session",
     "tools/screenshots/scene-screenshots OUT_DIR": "picture_tools_scene-screenshots",
     "tools/screenshots/run-strips OUT_DIR": "picture_tools_run-strips",
+    "rampline --headless --input-script FILE": "FILE stands for a script; the README's own run",
 }
 
 
@@ -498,7 +545,8 @@ def main():
             if group != args.group:
                 continue
             work, data = world.folder()
-            result = None if check in RUN_BY_CHECK else world.run(world.argv(command, data), work)
+            result = None if check in RUN_BY_CHECK else world.run(
+                world.argv(command, data), work, renders=group == "pictures")
             problem = check(world, command, result, work, data)
             print("%s `%s`" % ("FAIL" if problem else "ok  ", command))
             if problem:

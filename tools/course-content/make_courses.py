@@ -647,6 +647,24 @@ def vertical_ramp_template(scene):
     return {"name": "VerticalRamp", "children": children}
 
 
+def vertical_skyline(lip_z):
+    """The city round and beyond the tower: from high over the climb the camera looks
+    down on rooftops, not on an empty street plane. The blocks keep clear of the climb
+    (x within 30 of the course) up to well past the tower."""
+    colors = ["#8A8F99", "#A39A8C", "#6F7A88", "#7E8794"]
+    blocks = []
+    for row in range(12):
+        z = lip_z + 30 - 30 * row
+        for col, x in enumerate((-110, -75, -42, 42, 75, 110, 0)):
+            if x == 0 and row < 5:
+                continue
+            h = 14 + (row * 13 + col * 7) % 38
+            blocks.append(shape("Block%d_%d" % (row, col), "Box", (x, h / 2, z), (26, h, 24),
+                                colors[(row + col) % len(colors)]))
+            blocks.append(shape("Roof%d_%d" % (row, col), "Box", (x, h + 0.3, z), (24, 0.6, 22), "#4A4F58"))
+    return {"name": "Skyline", "children": blocks}
+
+
 def write_vertical_scene(scene):
     slug = scene.replace("-", "")
     ramps = []
@@ -677,6 +695,7 @@ def write_vertical_scene(scene):
                         children=[shape("Disc", "Cylinder", (0, 0, 0), (8, 0.3, 8), "#E03030",
                                         emission="#601010")]))
     objs[-1]["id"] = "target"
+    objs.append(vertical_skyline(lip_z))
     fields.update({
         "type": "VerticalGameController",
         "carPrefabs": car_prefabs("Boost", CAR_COUNT[scene]),

@@ -572,7 +572,8 @@ def language_screen():
     height = 160 * rows + 480
     panel = obj("Panel", [rect((0, 0), (920, height)), image("panel", "#2A2F3A", sliced=True)],
                 [label("Title", "settings.language", (0, height / 2 - 110), (860, 110), 72, GOLD),
-                 obj("List", [rect((0, 0), (880, 160 * rows))], buttons),
+                 # The list reads from the right in a right-to-left language, as its rows do.
+                 obj("List", [rect((0, 0), (880, 160 * rows)), MIRROR], buttons),
                  obj("CloseButton", [rect((0, -height / 2 + 120), (160, 160)), image("circle", GREEN),
                                      button([call("languageScreen", "LanguageScreenScript", "Hide")])],
                      [pic("Icon", "check", (0, 0), (130, 130))], id="languageClose")])

@@ -19,8 +19,18 @@ struct PhysicsWorld::Bullet {
   // Pairs of colliders inside a body's compound shape, every time they are tested.
   static bool ChildShapesCollide(const btCollisionShape* a, const btCollisionShape* b);
 
+  // Bullet's pools are filled in at once, every page touched: 4096 contact manifolds
+  // are 3.6 MB of a headless run's memory, where a course has a few hundred pairs at
+  // most. A full pool falls back to the heap, so a smaller one changes nothing else.
+  static btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    return info;
+  }
+
   PairFilter filter;
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{PoolSizes()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

@@ -229,10 +229,12 @@ GlBackend::Program* GlBackend::Variant(Program& slot, const char* vertex, const 
 
 GlBackend::Program* GlBackend::MeshProgram(const MeshVariant& v) {
   const bool shadows = v.lit && v.shadows;
-  const size_t index = static_cast<size_t>(v.fogMode) * 8 + (v.lit ? 4 : 0) + (shadows ? 2 : 0) +
-                       (v.textured ? 1 : 0);
+  const bool oneLookup = shadows && quality_.singleShadowLookup;
+  const size_t index = (oneLookup ? 32 : 0) + static_cast<size_t>(v.fogMode) * 8 +
+                       (v.lit ? 4 : 0) + (shadows ? 2 : 0) + (v.textured ? 1 : 0);
   const std::string defines = "#define FOG_MODE " + std::to_string(v.fogMode) + "\n#define LIT " +
                               (v.lit ? "1" : "0") + "\n#define SHADOWS " + (shadows ? "1" : "0") +
+                              "\n#define SHADOW_LOOKUPS " + (oneLookup ? "1" : "4") +
                               "\n#define TEXTURED " + (v.textured ? "1" : "0") + "\n";
   return Variant(meshPrograms_.at(index), shaders::kMeshVertex, shaders::kMeshFragment, true,
                  defines);
@@ -270,6 +272,7 @@ void GlBackend::Release() {
   for (auto& [id, t] : targets_) dropTarget(t);
   targets_.clear();
   dropTarget(frame_);
+  dropTarget(scaled_);
   for (Program* p : {&shadow_, &ui_}) glDeleteProgram(p->id);
   auto drop = [](auto& programs) {
     for (Program& p : programs) glDeleteProgram(p.id);
@@ -417,9 +420,7 @@ void GlBackend::SweepCaches() {
 
 int GlBackend::FogModeOf(const RenderSettings& settings) {
   if (!settings.fog) return 0;
-  return settings.fogMode == FogMode::Linear        ? 1
-         : settings.fogMode == FogMode::Exponential ? 2
-                                                    : 3;
+  return settings.fogMode == FogMode::Linear ? 1 : settings.fogMode == FogMode::Exponential ? 2 : 3;
 }
 
 void GlBackend::SetFogUniforms(Program& p, const RenderSettings& settings, const Vec3& eye) {
@@ -456,14 +457,30 @@ void GlBackend::DrawFrame(Engine& engine, const RenderSettings& settings) {
     DrawShadowMap(frame, lightViewProj);
   }
 
+  // The 3D picture at the quality's resolution: the frame itself at full scale.
+  sceneTarget_ = &frame_;
+  if (quality_.resolutionScale < 1.f) {
+    ResizeTarget(scaled_,
+                 std::max(1, static_cast<int>(std::lround(width * quality_.resolutionScale))),
+                 std::max(1, static_cast<int>(std::lround(height * quality_.resolutionScale))));
+    sceneTarget_ = &scaled_;
+  }
+
   // Clear the frame once: cameras that keep colour draw over this.
-  glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
-  glViewport(0, 0, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget_->fbo);
+  glViewport(0, 0, sceneTarget_->width, sceneTarget_->height);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glClearColor(0.f, 0.f, 0.f, 1.f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   for (Camera* camera : frame.cameras) DrawCamera(*camera, frame, settings, lightViewProj, shadows);
+  if (sceneTarget_ != &frame_) {
+    // Scaled up, filtered; the UI then draws at full resolution over it.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scaled_.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame_.fbo);
+    glBlitFramebuffer(0, 0, scaled_.width, scaled_.height, 0, 0, width, height,
+                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  }
 
   glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
   glViewport(0, 0, width, height);
@@ -527,14 +544,14 @@ void GlBackend::DrawShadowMap(const FrameScene& frame, const Mat4& lightViewProj
 
 void GlBackend::DrawCamera(Camera& camera, const FrameScene& frame, const RenderSettings& settings,
                            const Mat4& lightViewProj, bool shadows) {
-  int w = frame_.width, h = frame_.height;
+  int w = sceneTarget_->width, h = sceneTarget_->height;
   if (camera.targetTexture) {
     Target& t = TargetFor(camera.targetTexture);
     glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
     w = t.width;
     h = t.height;
   } else {
-    glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget_->fbo);
   }
   glViewport(0, 0, w, h);
   const Mat4 view = camera.ViewMatrix();
@@ -592,8 +609,8 @@ void GlBackend::DrawCamera(Camera& camera, const FrameScene& frame, const Render
     const float distance = glm::distance(Vec3(item.model[3]), eye);
     // Wholly outside the shadow map's volume every lookup would read "lit": the
     // shader is spared them.
-    const bool receives = shadows && item.renderer->receiveShadows &&
-                          shadowVolume.MayContain(bounds, item.model);
+    const bool receives =
+        shadows && item.renderer->receiveShadows && shadowVolume.MayContain(bounds, item.model);
     for (size_t i = 0; i < item.mesh->subMeshes.size(); ++i) {
       (item.materials[i]->transparent ? transparent_ : opaque_)
           .push_back({&item, i, distance, receives});
@@ -616,8 +633,9 @@ void GlBackend::DrawCamera(Camera& camera, const FrameScene& frame, const Render
     meshState_.texture = ~GLuint{0};
   }
   if (!transparent_.empty()) {
-    std::stable_sort(transparent_.begin(), transparent_.end(),
-                     [](const PendingDraw& a, const PendingDraw& b) { return a.distance > b.distance; });
+    std::stable_sort(
+        transparent_.begin(), transparent_.end(),
+        [](const PendingDraw& a, const PendingDraw& b) { return a.distance > b.distance; });
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -650,8 +668,8 @@ void GlBackend::UseMeshProgram(Program& p) {
 void GlBackend::DrawMesh(const DrawItem& item, size_t sub, bool receivesShadows) {
   const Material& m = *item.materials[sub];
   const GLuint texture = TextureFor(m.mainTexture);
-  Program* program = MeshProgram(MeshVariant{pass_.fogMode, m.shader == ShaderKind::Lit,
-                                             receivesShadows, texture != white_});
+  Program* program = MeshProgram(
+      MeshVariant{pass_.fogMode, m.shader == ShaderKind::Lit, receivesShadows, texture != white_});
   if (!program) return;
   UseMeshProgram(*program);
   SetMat4(program->U("uModel"), item.model);
@@ -662,6 +680,8 @@ void GlBackend::DrawMesh(const DrawItem& item, size_t sub, bool receivesShadows)
     SetColor4(program->U("uColor"), m.color);
     SetColor3(program->U("uEmission"), m.emissionColor);
     glUniform2f(program->U("uUvScale"), m.textureScale.x, m.textureScale.y);
+    glUniform4f(program->U("uFadeWindow"), m.fadeWindow.x, m.fadeWindow.y, m.fadeWindow.z,
+                m.fadeWindow.w);
     program->material = &m;
   }
   if (meshState_.texture != texture) {

@@ -128,7 +128,8 @@ class GlBackend final : public RenderBackend {
   std::string description_;
   bool released_ = false;
   Program shadow_, ui_;
-  std::array<Program, 32> meshPrograms_;  // by fog mode, lit, shadows, textured
+  // By fog mode, lit, shadows, textured; the second half with one shadow look-up.
+  std::array<Program, 64> meshPrograms_;
   std::array<Program, 2> skyPrograms_;    // gradient, panorama
   std::array<Program, 4> particlePrograms_;  // by fog mode
   GLuint emptyVao_ = 0;
@@ -140,6 +141,9 @@ class GlBackend final : public RenderBackend {
   // the opposite edge (meshes keep their textures' repeat).
   GLuint uiLinearSampler_ = 0, uiNearestSampler_ = 0;
   Target frame_;
+  // The 3D picture below full resolution (RenderQuality), scaled up into frame_.
+  Target scaled_;
+  Target* sceneTarget_ = &frame_;  // where this frame's cameras draw
   std::map<uint64_t, GpuMesh> meshes_;
   std::map<uint64_t, GpuTexture> textures_;
   std::map<uint64_t, Target> targets_;

@@ -55,7 +55,7 @@ float FogFactor(vec3 world) {
 )";
 
 // LIT: diffuse light and ambient (else colour only); SHADOWS (with LIT): the
-// light's shadow map darkens the diffuse part; TEXTURED: the colour is multiplied
+// light's shadow map darkens the diffuse part, read with SHADOW_LOOKUPS (4 or 1); TEXTURED: the colour is multiplied
 // by uTexture (else it is the plain colour, as with a white texture).
 inline constexpr const char* kMeshFragment = R"(
 in vec3 vWorld;
@@ -71,17 +71,31 @@ uniform vec3 uAmbient;
 uniform float uShadowStrength;
 uniform highp sampler2DShadow uShadowMap;
 uniform float uShadowTexel;  // 1 / the map's size
+uniform vec4 uFadeWindow;    // pixels x0, y0, x1, y1; empty: the alpha applies everywhere
 out vec4 fragColor;
+// The colour's alpha inside the fade window, opaque outside it (over a soft edge).
+float WindowAlpha(float alpha) {
+  if (uFadeWindow.z <= uFadeWindow.x || uFadeWindow.w <= uFadeWindow.y) return alpha;
+  vec2 p = gl_FragCoord.xy;
+  vec2 outside = max(max(uFadeWindow.xy - p, p - uFadeWindow.zw), vec2(0.0));
+  return mix(alpha, 1.0, clamp(length(outside) / 24.0, 0.0, 1.0));
+}
 #if SHADOWS
 float Shadow() {
   vec3 p = vLightClip.xyz / vLightClip.w * 0.5 + 0.5;
   if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
+#if SHADOW_LOOKUPS == 1
+  // One filtered look-up: the hardware's 2x2 comparison, a harder edge for a quarter
+  // of the cost.
+  return texture(uShadowMap, vec3(p.xy, p.z - 0.002));
+#else
   float texel = uShadowTexel;
   float lit = 0.0;
   for (int y = -1; y <= 1; y += 2)
     for (int x = -1; x <= 1; x += 2)
       lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * texel * 0.5, p.z - 0.002));
   return lit * 0.25;
+#endif
 }
 #endif
 void main() {
@@ -105,7 +119,7 @@ void main() {
 #if FOG_MODE != 0
   color = mix(color, uFogColor, FogFactor(vWorld));
 #endif
-  fragColor = vec4(color, base.a);
+  fragColor = vec4(color, WindowAlpha(base.a));
 }
 )";
 

@@ -27,6 +27,10 @@ class Material {
   Vec2 textureScale{1.f, 1.f};           // tiling of mainTexture
   Color emissionColor{0.f, 0.f, 0.f, 1.f};
   bool transparent = false;  // alpha blended, drawn after the opaque meshes
+  // Where on screen (pixels from the bottom-left: x0, y0, x1, y1) the colour's alpha
+  // applies; outside it, and blending into it over a few pixels, the surface is drawn
+  // opaque. An empty window (the default) lets the alpha apply everywhere.
+  Vec4 fadeWindow{0.f, 0.f, 0.f, 0.f};
   // Sky gradient (used when shader is Sky and there is no mainTexture).
   Color topColor{0.25f, 0.45f, 0.85f, 1.f};
   Color horizonColor{0.75f, 0.85f, 0.95f, 1.f};

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/RenderQuality.h"
+
 namespace rampline::engine {
 class Engine;
 }
@@ -38,9 +40,13 @@ class RenderBackend {
   virtual void Release() {}
   virtual std::string description() const = 0;
   const FrameStats& stats() const { return stats_; }
+  // How the next frames are drawn (RenderQuality.h); a backend that cannot vary ignores it.
+  void SetQuality(const RenderQuality& quality) { quality_ = quality; }
+  const RenderQuality& quality() const { return quality_; }
 
  protected:
   FrameStats stats_;
+  RenderQuality quality_;
 };
 
 }  // namespace rampline::engine::render

@@ -8,7 +8,18 @@
 namespace rampline::engine::render {
 
 Renderer::Renderer(RendererMode mode, std::unique_ptr<RenderBackend> backend)
-    : mode_(mode), backend_(std::move(backend)) {}
+    : mode_(mode), backend_(std::move(backend)), adaptive_(mode == RendererMode::Window) {}
+
+void Renderer::SetQualityLevel(std::size_t level) {
+  adaptive_ = false;
+  governor_.Reset(level);
+  backend_->SetQuality(kQualityLevels[governor_.level()]);
+}
+
+void Renderer::SetAdaptiveQuality(bool on) {
+  adaptive_ = on;
+  lastFrame_ = {};
+}
 
 Renderer::~Renderer() { backend_->Release(); }
 
@@ -21,7 +32,24 @@ void Renderer::LateFrame(Engine& engine) {
   });
 }
 
-void Renderer::Render(Engine& engine) { backend_->DrawFrame(engine, settings_); }
+void Renderer::Render(Engine& engine) {
+  if (adaptive_) {
+    // The whole frame's time, from one drawing to the next, against the budget.
+    const auto now = std::chrono::steady_clock::now();
+    if (lastFrame_ != std::chrono::steady_clock::time_point{}) {
+      const std::size_t before = governor_.level();
+      const std::size_t level =
+          governor_.Update(std::chrono::duration<double>(now - lastFrame_).count());
+      if (level != before) {
+        backend_->SetQuality(kQualityLevels[level]);
+        EngineLog::Info("renderer: quality level " + std::to_string(level) +
+                        (level > before ? " (frames over budget)" : " (headroom)"));
+      }
+    }
+    lastFrame_ = now;
+  }
+  backend_->DrawFrame(engine, settings_);
+}
 
 void Renderer::SceneLoaded(Engine& engine, Scene& scene) { ApplySceneSettings(engine, scene); }
 

@@ -7,12 +7,15 @@
 //   renderer->settings().SetSkybox(engine.assets().Load<Material>("materials/NightSky"));
 //   renderer->settings().fog = true;
 //   renderer->Screenshot("shot.png");
+#include <chrono>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/EngineSystem.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/render/RenderQuality.h"
 #include "engine/render/RenderSettings.h"
 
 namespace rampline::engine::render {
@@ -40,6 +43,14 @@ class Renderer final : public EngineSystem {
   // Waits until the frames drawn so far are complete (for timing).
   void WaitIdle() { backend_->WaitIdle(); }
 
+  // The picture's quality level (RenderQuality.h, 0 = full). A window adapts it to the
+  // frame budget by default; offscreen and headless pictures stay at full quality.
+  // Setting a level fixes it (and stops the adapting).
+  std::size_t qualityLevel() const { return governor_.level(); }
+  void SetQualityLevel(std::size_t level);
+  bool adaptiveQuality() const { return adaptive_; }
+  void SetAdaptiveQuality(bool on);
+
   void LateFrame(Engine& engine) override;
   void Render(Engine& engine) override;
   void SceneLoaded(Engine& engine, Scene& scene) override;
@@ -52,6 +63,9 @@ class Renderer final : public EngineSystem {
   RendererMode mode_;
   std::unique_ptr<RenderBackend> backend_;
   RenderSettings settings_;
+  QualityGovernor governor_;
+  bool adaptive_ = false;
+  std::chrono::steady_clock::time_point lastFrame_{};
 };
 
 }  // namespace rampline::engine::render

@@ -2,11 +2,16 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <fcntl.h>
 #include <hb.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,17 +52,48 @@ std::shared_ptr<Font> Font::FromBytes(std::string bytes, std::string name, std::
   std::shared_ptr<Font> font(new Font());
   font->name_ = std::move(name);
   font->bytes_ = std::move(bytes);
+  font->data_ = font->bytes_.data();
+  font->size_ = font->bytes_.size();
+  return FromData(std::move(font), error);
+}
+
+std::shared_ptr<Font> Font::FromFile(const std::filesystem::path& file, std::string name,
+                                     std::string* error) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat info {};
+  if (fd < 0 || ::fstat(fd, &info) != 0 || info.st_size <= 0) {
+    if (fd >= 0) ::close(fd);
+    if (error) *error = "cannot be read";
+    return nullptr;
+  }
+  const auto size = static_cast<std::size_t>(info.st_size);
+  void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  ::close(fd);
+  if (mapped == MAP_FAILED) {
+    if (error) *error = "cannot be read";
+    return nullptr;
+  }
+  std::shared_ptr<Font> font(new Font());
+  font->name_ = std::move(name);
+  font->mapping_ = std::shared_ptr<const void>(
+      mapped, [size](const void* p) { ::munmap(const_cast<void*>(p), size); });
+  font->data_ = static_cast<const char*>(mapped);
+  font->size_ = size;
+  return FromData(std::move(font), error);
+}
+
+std::shared_ptr<Font> Font::FromData(std::shared_ptr<Font> font, std::string* error) {
   font->impl_ = std::make_unique<Impl>();
-  const auto* data = reinterpret_cast<const FT_Byte*>(font->bytes_.data());
+  const auto* data = reinterpret_cast<const FT_Byte*>(font->data_);
   if (!Library() ||
-      FT_New_Memory_Face(Library(), data, static_cast<FT_Long>(font->bytes_.size()), 0,
+      FT_New_Memory_Face(Library(), data, static_cast<FT_Long>(font->size_), 0,
                          &font->impl_->face) != 0 ||
       !FT_IS_SCALABLE(font->impl_->face)) {
     if (error) *error = "not a scalable font";
     return nullptr;
   }
   FT_Face face = font->impl_->face;
-  hb_blob_t* blob = hb_blob_create(font->bytes_.data(), static_cast<unsigned>(font->bytes_.size()),
+  hb_blob_t* blob = hb_blob_create(font->data_, static_cast<unsigned>(font->size_),
                                    HB_MEMORY_MODE_READONLY, nullptr, nullptr);
   hb_face_t* hbFace = hb_face_create(blob, 0);
   font->impl_->hb = hb_font_create(hbFace);
@@ -249,7 +285,9 @@ void LoadFallbacks(Font& font, const std::string& path, Assets& assets) {
 void RegisterFontLoader() {
   AssetLoaders::Register<Font>([](const std::string& path, Assets& assets) {
     std::string error;
-    auto font = Font::FromBytes(assets.ReadText(path), path, &error);
+    const std::optional<std::filesystem::path> file = assets.Resolve(path);
+    auto font = file ? Font::FromFile(*file, path, &error)
+                     : Font::FromBytes(assets.ReadText(path), path, &error);
     if (!font) throw ContentError(path, "$", error);
     const LoadingMark mark(path);
     LoadFallbacks(*font, path, assets);

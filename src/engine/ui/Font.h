@@ -3,6 +3,7 @@
 // FreeType rasterises its glyphs into one atlas texture per font, which grows (as
 // a new texture) when full. Fonts load from content paths ("fonts/DejaVuSans.ttf").
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,6 +33,10 @@ class Font {
  public:
   // Null with `error` set when the bytes are not a font.
   static std::shared_ptr<Font> FromBytes(std::string bytes, std::string name, std::string* error);
+  // The font file mapped, not read: only the pages of the glyphs in use take memory,
+  // which matters for the large fallback faces that most texts never reach.
+  static std::shared_ptr<Font> FromFile(const std::filesystem::path& file, std::string name,
+                                        std::string* error);
   ~Font();
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
@@ -66,8 +71,13 @@ class Font {
   void GrowAtlas();
   bool Place(int w, int h, int& x, int& y);
 
+  static std::shared_ptr<Font> FromData(std::shared_ptr<Font> font, std::string* error);
+
   std::string name_;
   std::string bytes_;
+  std::shared_ptr<const void> mapping_;  // FromFile: the mapped file, unmapped when it goes
+  const char* data_ = nullptr;           // the face's bytes: bytes_ or the mapping
+  std::size_t size_ = 0;
   std::unique_ptr<Impl> impl_;
   float unitsPerEm_ = 1000.f;
   float ascender_ = 0.f, descender_ = 0.f, lineHeight_ = 0.f;

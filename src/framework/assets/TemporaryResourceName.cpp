@@ -1,5 +1,6 @@
 #include "framework/assets/TemporaryResourceName.h"
 
+#include <cstdio>
 #include <limits>
 
 namespace Talvane::Assets {
@@ -84,7 +85,18 @@ std::string TemporaryResourceName(std::string_view url) {
   if (separator != std::string_view::npos) name.remove_prefix(separator + 1);
   const std::size_t dot = name.rfind('.');
   if (dot != std::string_view::npos) name = name.substr(0, dot);
-  return std::string(name) + "_" + AbsoluteHashText(AddressHash(url));
+  std::string result = std::string(name) + "_" + AbsoluteHashText(AddressHash(url));
+  if (result.size() <= kMaxTemporaryNameBytes) return result;
+  // FNV-1a over the address's bytes: stable across runs and builds, so the cached file is
+  // found again by the same name.
+  std::uint64_t hash = 14695981039346656037ull;
+  for (unsigned char byte : url) {
+    hash ^= byte;
+    hash *= 1099511628211ull;
+  }
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+  return std::string("long_") + hex + "_" + AbsoluteHashText(AddressHash(url));
 }
 
 }  // namespace Talvane::Assets

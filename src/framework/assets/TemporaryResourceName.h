@@ -2,6 +2,7 @@
 // How a temporary resource's address becomes its name in the cache: the address's file
 // name without extension, "_", and the decimal absolute value of the address's 32-bit
 // string hash. Names from here are always one path segment.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,7 +16,10 @@ std::int32_t AddressHash(std::string_view utf8);
 // Its absolute value in decimal; the most negative value keeps its minus sign.
 std::string AbsoluteHashText(std::int32_t hash);
 // "<file name without extension>_<AbsoluteHashText>". The file name is the text after the
-// last "/" or "\", not percent-decoded, cut at a NUL byte.
+// last "/" or "\", not percent-decoded, cut at a NUL byte. A name longer than
+// kMaxTemporaryNameBytes, which with the cache's suffixes would pass the file system's
+// limit on a name, is "long_<64-bit hash of the address in hex>_<AbsoluteHashText>" instead.
 std::string TemporaryResourceName(std::string_view url);
+inline constexpr std::size_t kMaxTemporaryNameBytes = 200;
 
 }  // namespace Talvane::Assets

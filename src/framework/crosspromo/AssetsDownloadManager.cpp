@@ -143,6 +143,9 @@ bool AssetsDownloadManager::IsQueued(const std::string& remoteUrl) const {
 
 void AssetsDownloadManager::StopAllDownloads() {
   std::lock_guard lock(requestLock_);
+  // The files still waiting are forgotten with their requests, so that a later ask fetches
+  // them; downloads in flight, done or failed keep theirs.
+  while (auto waiting = queue_.Dequeue()) requests_.erase((*waiting)->remoteUrl);
   queue_.Clear();
 }
 
@@ -158,17 +161,22 @@ void AssetsDownloadManager::ProcessQueue() {
   const std::string url = next->remoteUrl;
   std::weak_ptr<AssetsDownloadManager> weak = weak_from_this();
   const bool shared = !weak.expired();
-  auto alive = [weak, shared, this]() -> AssetsDownloadManager* {
-    if (!shared) return this;
-    return weak.lock() ? this : nullptr;
+  // The manager is held for the whole completion, not only while it is looked up: the
+  // completion may run on another thread while the owner lets the manager go.
+  auto completion = [weak, shared, this](auto&& run) {
+    if (!shared) {
+      run(this);
+      return;
+    }
+    if (std::shared_ptr<AssetsDownloadManager> self = weak.lock()) run(self.get());
   };
   downloader_(
       url,
-      [alive, url](const std::string& localPath) {
-        if (auto* self = alive()) self->OnDownloadSucceeded(url, localPath);
+      [completion, url](const std::string& localPath) {
+        completion([&](AssetsDownloadManager* self) { self->OnDownloadSucceeded(url, localPath); });
       },
-      [alive, url] {
-        if (auto* self = alive()) self->OnDownloadFailed(url);
+      [completion, url] {
+        completion([&](AssetsDownloadManager* self) { self->OnDownloadFailed(url); });
       });
 }
 

@@ -1,11 +1,14 @@
 #include "game/cameras/CameraOccluders.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
 
 #ifdef RAMPLINE_GAME_HAS_RENDER
+#include "engine/render/Camera.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #endif
 
@@ -39,6 +42,40 @@ void CameraOccluders::RestoreAll() {
   changed_.clear();
   own_.clear();
 }
+
+namespace {
+
+// The car's drawn parts on `lens`'s picture (the corners of each part's box), grown
+// by CameraOccluders::kFadeMargin; empty when none is in front of the lens.
+engine::Vec4 FadeWindowFor(const engine::render::Camera& lens, engine::SceneObject& car) {
+  engine::Vec2 a(std::numeric_limits<float>::max()), b(std::numeric_limits<float>::lowest());
+  bool seen = false;
+  std::vector<engine::SceneObject*> stack{&car};
+  while (!stack.empty()) {
+    engine::SceneObject* o = stack.back();
+    stack.pop_back();
+    if (!o->activeInHierarchy()) continue;
+    for (const auto& child : o->children()) stack.push_back(child.get());
+    const auto* r = o->GetComponent<engine::render::MeshRenderer>();
+    const auto* filter = o->GetComponent<engine::render::MeshFilter>();
+    if (!r || !r->enabled() || !filter || !filter->sharedMesh()) continue;
+    const engine::render::Mesh& mesh = *filter->sharedMesh();
+    const engine::Vec3 lo = mesh.boundsMin(), hi = mesh.boundsMax();
+    for (int i = 0; i < 8; ++i) {
+      const engine::Vec3 corner(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z);
+      const engine::Vec3 p = lens.WorldToScreenPoint(o->transform().TransformPoint(corner));
+      if (p.z <= 0.f) continue;
+      a = glm::min(a, engine::Vec2(p));
+      b = glm::max(b, engine::Vec2(p));
+      seen = true;
+    }
+  }
+  if (!seen) return engine::Vec4(0.f);
+  const engine::Vec2 margin = (b - a) * CameraOccluders::kFadeMargin + engine::Vec2(8.f);
+  return engine::Vec4(a - margin, b + margin);
+}
+
+}  // namespace
 
 void CameraOccluders::Update(engine::Engine& engine, const engine::Vec3& camera,
                              engine::SceneObject& car, const engine::render::Camera* lens) {
@@ -74,8 +111,15 @@ void CameraOccluders::Update(engine::Engine& engine, const engine::Vec3& camera,
     }
     c.clearFrames = 0;
     // Once flown into, a solid stays hidden until the view is clear of it.
-    c.hidden = c.hidden || b.kind == CameraViewBlock::Kind::Inside;
+    // So is one that fills the picture from right in front of the lens: drawn
+    // see-through, it would still be a band across the screen.
+    c.hidden = c.hidden || b.kind == CameraViewBlock::Kind::Inside ||
+               b.kind == CameraViewBlock::Kind::Fills;
   }
+  // A solid drawn see-through fades only over the car and a margin round it: the rest
+  // of a crossbar stays as it is, rather than a translucent band across the screen.
+  engine::Vec4 window(0.f);
+  if (lens) window = FadeWindowFor(*lens, car);
   for (auto it = changed_.begin(); it != changed_.end();) {
     Changed& c = it->second;
     if (c.clearFrames > kHoldFrames) {
@@ -87,6 +131,7 @@ void CameraOccluders::Update(engine::Engine& engine, const engine::Vec3& camera,
     if (c.hidden) {
       r->SetEnabled(false);
     } else {
+      for (const auto& m : c.seeThrough) m->fadeWindow = window;
       r->materials = c.seeThrough;
     }
     ++it;

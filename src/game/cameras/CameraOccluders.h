@@ -25,14 +25,17 @@ class CameraOccluders {
   // Frames a solid stays changed after it last stood in the way, so that one the
   // camera brushes past does not flicker.
   static constexpr int kHoldFrames = 12;
+  // A see-through solid fades over the car's picture grown by this share of its size
+  // on each side.
+  static constexpr float kFadeMargin = 0.25f;
 
   CameraOccluders() = default;
   CameraOccluders(const CameraOccluders&) = delete;
   CameraOccluders& operator=(const CameraOccluders&) = delete;
   ~CameraOccluders();
 
-  // With the `lens` at `camera`, a solid that fills its view from close by is drawn
-  // see-through as well.
+  // With the `lens` at `camera`, a solid that fills part of its view from close by is
+  // not drawn either.
   void Update(engine::Engine& engine, const engine::Vec3& camera, engine::SceneObject& car,
               const engine::render::Camera* lens = nullptr);
   // Gives every solid its own look back.

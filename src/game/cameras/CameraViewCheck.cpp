@@ -238,7 +238,7 @@ template <class Found>
 void SearchBlockers(engine::Engine& engine, const Vec3& camera, const Vec3& target,
                     const engine::SceneObject* ignore, MeshBoundsCache& cache,
                     const OwnLooks* ownLooks, bool withNear, const engine::render::Camera* lens,
-                    Found&& found) {
+                    float lensCover, Found&& found) {
   std::vector<engine::render::Ray> lensRays;
   if (lens) lensRays = LensRays(*lens);
   for (MeshRenderer* r : engine.ComponentsOfType<MeshRenderer>()) {
@@ -282,7 +282,7 @@ void SearchBlockers(engine::Engine& engine, const Vec3& camera, const Vec3& targ
     const Vec3 localTarget(toLocal * engine::Vec4(target, 1.f));
     if (SegmentHitsMesh(*mesh, localCamera, localTarget)) {
       if (!found(r, CameraViewBlock::Kind::Covered)) return;
-    } else if (withinReach && CoverOf(*mesh, model, lensRays) > kLensCover) {
+    } else if (withinReach && CoverOf(*mesh, model, lensRays) > lensCover) {
       if (!found(r, CameraViewBlock::Kind::Fills)) return;
     } else if (close && !found(r, CameraViewBlock::Kind::Near)) {
       return;
@@ -297,7 +297,7 @@ void FindViewBlockers(engine::Engine& engine, const Vec3& camera, const Vec3& ta
                       const OwnLooks* ownLooks, std::vector<ViewBlocker>& out,
                       const engine::render::Camera* lens) {
   out.clear();
-  SearchBlockers(engine, camera, target, ignore, cache, ownLooks, true, lens,
+  SearchBlockers(engine, camera, target, ignore, cache, ownLooks, true, lens, kLensFade,
                  [&](MeshRenderer* r, CameraViewBlock::Kind kind) {
                    out.push_back({r, kind});
                    return true;
@@ -308,7 +308,7 @@ CameraViewBlock CheckCameraView(engine::Engine& engine, const Vec3& camera, cons
                                 const engine::SceneObject* ignore, MeshBoundsCache& cache,
                                 const engine::render::Camera* lens) {
   CameraViewBlock block;
-  SearchBlockers(engine, camera, target, ignore, cache, nullptr, false, lens,
+  SearchBlockers(engine, camera, target, ignore, cache, nullptr, false, lens, kLensCover,
                  [&](MeshRenderer* r, CameraViewBlock::Kind kind) {
                    block = {kind, r->sceneObject().Path()};
                    return false;

@@ -67,10 +67,14 @@ inline constexpr float kNearDistance = 1.5f;
 // kLensCover of the picture fill the view.
 inline constexpr float kLensReach = 4.f;
 inline constexpr float kLensCover = 0.25f;
+// The camera itself takes a solid out of the picture well before: from a twentieth
+// of it (a crossbar passing right under the lens).
+inline constexpr float kLensFade = 0.05f;
 
 // Every solid that holds `camera` or covers the line to `target` (the rules of
-// CheckCameraView), and every Near one, judging the solids in `ownLooks` (may be
-// null) by their own look.
+// CheckCameraView), every Near one, and with the `lens` every one within kLensReach
+// that covers more than kLensFade of its picture (as Fills), judging the solids in `ownLooks` (may
+// be null) by their own look.
 void FindViewBlockers(engine::Engine& engine, const engine::Vec3& camera,
                       const engine::Vec3& target, const engine::SceneObject* ignore,
                       MeshBoundsCache& cache, const OwnLooks* ownLooks,

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 
+#include "engine/render/RenderQuality.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshFilter.h"
@@ -124,6 +125,26 @@ TEST(GlRenderer, EmissionColourChangesAtRunTime) {
   ExpectColor(frame.ColorAt(48, 24), {1, 0, 0}, 0.02f, "right keeps the shared red");
   // +X is to the right on screen.
   EXPECT_LT(f.engine->FindObject("mesh1")->transform().position().x, 0.f);
+}
+
+// A see-through surface with a fade window is see-through only inside it (pixels from
+// the bottom-left) and opaque beyond its soft edge; without a window, everywhere.
+TEST(GlRenderer, FadeWindowLimitsTheSeeThroughPart) {
+  GlFixture f;
+  MeshRenderer* back = f.Add(PrimitiveType::Quad, {0, 0, 5}, {}, {20, 20, 1});
+  back->material().color = Color{0, 0, 0, 1};
+  back->material().emissionColor = Color{0, 0, 1, 1};
+  MeshRenderer* glass = f.Add(PrimitiveType::Quad, {0, 0, 3}, {}, {20, 20, 1});
+  glass->material().color = Color{0, 0, 0, 0.5f};
+  glass->material().emissionColor = Color{1, 0, 0, 1};
+  glass->material().transparent = true;
+  Frame frame = f.Draw();
+  ExpectColor(frame.ColorAt(8, 24), {0.5f, 0, 0.5f}, 0.03f, "half and half, no window");
+  ExpectColor(frame.ColorAt(60, 24), {0.5f, 0, 0.5f}, 0.03f, "half and half, no window");
+  glass->material().fadeWindow = Vec4(0.f, 0.f, 16.f, 48.f);
+  frame = f.Draw();
+  ExpectColor(frame.ColorAt(8, 24), {0.5f, 0, 0.5f}, 0.03f, "inside the window");
+  ExpectColor(frame.ColorAt(60, 24), {1, 0, 0}, 0.03f, "beyond the window's edge");
 }
 
 // Changed pixels (a video frame, a redrawn picture) show once the texture is marked changed.
@@ -266,6 +287,40 @@ TEST(GlRenderer, LightShadesAndShadows) {
   light->shadowStrength = 0.f;
   frame = f.Draw();
   EXPECT_GT(frame.ColorAt(int(under.x), int(under.y)).r, 0.9f) << "no shadows at strength 0";
+}
+
+// Every quality level draws the whole frame (the 3D picture scaled back up), the same
+// scene still shaded and shadowed; coming back to full quality gives the full picture
+// again, pixel for pixel.
+TEST(GlRenderer, QualityLevelsDrawTheWholeFrameAndFullQualityComesBack) {
+  GlFixture f(96, 64, /*ambient=*/true);
+  f.camera->sceneObject().transform().SetPosition({0, 6, -6});
+  f.camera->sceneObject().transform().SetEulerAngles({45, 0, 0});
+  f.Add(PrimitiveType::Plane, {0, 0, 0});
+  f.Add(PrimitiveType::Box, {0, 2, 0}, {}, {2, 0.2f, 2});
+  SceneObject* sun = f.engine->CreateObject("Sun");
+  sun->transform().SetEulerAngles({90, 0, 0});
+  Light* light = sun->AddComponent<Light>();
+  light->color = Color{1, 1, 1, 1};
+  light->shadowStrength = 1.f;
+  const Vec3 under = f.camera->WorldToScreenPoint({0, 0, 0});
+  const Vec3 away = f.camera->WorldToScreenPoint({3.5f, 0, 0});
+  EXPECT_FALSE(f.renderer->adaptiveQuality()) << "offscreen pictures stay at full quality";
+  const Frame full = f.Draw();
+  std::vector<Frame> levels;
+  for (std::size_t level = 1; level < kQualityLevels.size(); ++level) {
+    f.renderer->SetQualityLevel(level);
+    EXPECT_EQ(f.renderer->qualityLevel(), level);
+    levels.push_back(f.Draw());
+    const Frame& frame = levels.back();
+    ASSERT_EQ(frame.width, full.width);
+    ASSERT_EQ(frame.height, full.height);
+    EXPECT_NEAR(frame.ColorAt(int(under.x), int(under.y)).r, 0.2f, 0.06f) << "level " << level;
+    EXPECT_GT(frame.ColorAt(int(away.x), int(away.y)).r, 0.9f) << "level " << level;
+  }
+  EXPECT_NE(levels.back().rgba, full.rgba) << "half resolution shows";
+  f.renderer->SetQualityLevel(0);
+  EXPECT_EQ(f.Draw().rgba, full.rgba);
 }
 
 // A camera drawing into a render target; a quad textured with that target shows it.

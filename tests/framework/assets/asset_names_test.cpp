@@ -2,11 +2,14 @@
 // meta reader, Content-Type to extension, and the transfer status conversion.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <limits>
+#include <string>
 
 #include "framework/assets/AssetMetadata.h"
 #include "framework/assets/AssetsRequestStatusCode.h"
 #include "framework/assets/TemporaryResourceName.h"
+#include "support/UniqueTempDir.h"
 
 namespace Talvane::Assets {
 namespace {
@@ -38,6 +41,26 @@ TEST(AddressHash, MatchesValuesComputedElsewhere) {
 
 TEST(AddressHash, StopsAtTheFirstZeroUnit) {
   EXPECT_EQ(AddressHash(std::string("a\0bc", 4)), AddressHash("a"));
+}
+
+// A last segment beyond the file system's name limit is named by hashes alone, so its
+// file and meta file can be written at all; two such addresses get two names.
+TEST(TemporaryResourceName, ATooLongFileNameIsNamedByHash) {
+  const std::string first = "https://cdn.example.com/" + std::string(300, 'v') + "1.mp4";
+  const std::string second = "https://cdn.example.com/" + std::string(300, 'v') + "2.mp4";
+  const std::string name = TemporaryResourceName(first);
+  EXPECT_LE(name.size(), kMaxTemporaryNameBytes);
+  EXPECT_EQ(name.rfind("long_", 0), 0u) << name;
+  EXPECT_EQ(name, TemporaryResourceName(first)) << "the same address, the same name";
+  EXPECT_NE(name, TemporaryResourceName(second));
+  rampline::testing::UniqueTempDir dir("rampline-long-names");
+  for (const char* suffix : {".mp4", ".meta", ".meta.tmp"}) {
+    std::ofstream out(dir.path() / (name + suffix));
+    EXPECT_TRUE(out.good()) << suffix;
+  }
+  // At the limit the file name is still used.
+  const std::string fits = "https://x/" + std::string(kMaxTemporaryNameBytes - 12, 'a') + ".mp4";
+  EXPECT_EQ(TemporaryResourceName(fits).rfind("aaa", 0), 0u);
 }
 
 TEST(TemporaryResourceName, IsOneSegmentMadeOfTheFileNameAndTheHash) {

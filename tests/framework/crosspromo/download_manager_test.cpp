@@ -96,6 +96,36 @@ TEST(AssetsDownloadManagerTest, StopEmptiesTheQueueAndLetsRunningDownloadsFinish
   EXPECT_EQ(a->localContentAssetUrl(), "/cache/a.mp4");
   EXPECT_EQ(downloader.started.size(), 1u);
   EXPECT_EQ(log.Count("[CP] Received asset http://cdn/a.mp4 /cache/a.mp4"), 1);
+  // The file that was waiting is not lost: asked for again, it is fetched.
+  auto b = Element("b");
+  EXPECT_EQ(manager->AttachElement(VideoOf("b"), true, b), AssetsDownloadManager::State::Unknown);
+  manager->QueueAssetDownload(VideoOf("b"), true, b, 2.f);
+  EXPECT_EQ(downloader.started, (std::vector<std::string>{VideoOf("a"), VideoOf("b")}));
+}
+
+// The owner letting the manager go while a completion runs (here: from the download the
+// completion starts next) does not pull the manager from under that completion.
+TEST(AssetsDownloadManagerTest, AManagerLetGoDuringACompletionLivesUntilItEnds) {
+  std::shared_ptr<AssetsDownloadManager> manager;
+  std::vector<AssetsDownloadManager::Succeeded> pending;
+  std::vector<std::string> started;
+  manager = std::make_shared<AssetsDownloadManager>(
+      [&](const std::string& url, AssetsDownloadManager::Succeeded ok, AssetsDownloadManager::Failed) {
+        started.push_back(url);
+        if (url == VideoOf("b")) manager.reset();  // the owner goes
+        pending.push_back(std::move(ok));
+      });
+  manager->SetMaximumActiveDownloads(1);
+  std::weak_ptr<AssetsDownloadManager> watch = manager;
+  auto a = Element("a");
+  manager->QueueAssetDownload(VideoOf("a"), true, a, 2.f);
+  manager->QueueAssetDownload(VideoOf("b"), true, Element("b"), 2.f);
+  auto first = std::move(pending.front());
+  first("/cache/a.mp4");  // completes a, starts b, whose start lets the manager go
+  EXPECT_EQ(started, (std::vector<std::string>{VideoOf("a"), VideoOf("b")}));
+  EXPECT_EQ(a->localContentAssetUrl(), "/cache/a.mp4");
+  EXPECT_TRUE(watch.expired()) << "gone once the completion ended";
+  pending.back()("/cache/b.mp4");  // late: nothing left to update
 }
 
 // A completion arriving after its manager is gone changes nothing.

@@ -167,7 +167,9 @@ TEST(WebViewAdsTest, ClickedComesAfterTheClickRunEnds) {
   InterstitialController::OnAndroidAdEventReceived(interstitial->identifier, "click", "");
   ASSERT_TRUE(held->held);
   EXPECT_EQ(clicked, 0) << "not before the click run ended";
-  held->held(false);
+  TargetDone answer;
+  answer.swap(held->held);  // the target lets its run go, as a finished target does
+  answer(false);
   EXPECT_EQ(clicked, 1);
 
   Interstitial orphan;  // no service

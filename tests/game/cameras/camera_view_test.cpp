@@ -195,6 +195,37 @@ TEST_F(ViewCheckScene, ASolidFillingTheViewFromNearTheLensCounts) {
   }
 }
 
+// The level camera does not draw a solid that fills even a twentieth of its picture
+// from right in front of the lens (a crossbar passing under it), and draws it again
+// once the lens has moved off; one as big but farther away it leaves alone.
+TEST_F(ViewCheckScene, TheCameraHidesASolidAcrossTheLensUntilItIsClear) {
+  engine->screen().width = 540;
+  engine->screen().height = 960;
+  const Vec3 camera(0.f, 5.f, 10.f);
+  engine::SceneObject* lensObject = engine->CreateObject("Lens");
+  lensObject->transform().SetPosition(camera);
+  lensObject->transform().LookAt(car->transform().position());
+  auto* lens = lensObject->AddComponent<engine::render::Camera>();
+  // A bar 1.5 m under the lens, 1.5 m ahead: across the bottom of the picture.
+  auto* bar = Solid("Bar", PrimitiveType::Box, Vec3(0.f, 3.5f, 8.5f), Vec3(8.f, 0.4f, 0.4f))
+                  ->GetComponent<MeshRenderer>();
+  auto* far = Solid("FarBar", PrimitiveType::Box, Vec3(0.f, -0.4f, -6.f), Vec3(8.f, 0.4f, 0.4f))
+                  ->GetComponent<MeshRenderer>();
+  engine->RunFrame(0.02);
+  CameraOccluders occluders;
+  occluders.Update(*engine, camera, *car, lens);
+  EXPECT_FALSE(bar->enabled());
+  EXPECT_TRUE(far->enabled());
+  EXPECT_FALSE(CheckCameraView(*engine, camera, car->transform().position(), car, cache, lens));
+  // The lens moves up and away: the bar comes back after the hold.
+  const Vec3 away(0.f, 12.f, 18.f);
+  lensObject->transform().SetPosition(away);
+  lensObject->transform().LookAt(car->transform().position());
+  for (int i = 0; i <= CameraOccluders::kHoldFrames + 1; ++i)
+    occluders.Update(*engine, away, *car, lens);
+  EXPECT_TRUE(bar->enabled());
+}
+
 // Course runs: a seeded held attempt with the view monitor on, looked at frame by frame.
 class CourseView {
  public:
@@ -275,6 +306,25 @@ TEST(CameraViewOnCourses, GateBeamBetweenCameraAndCarIsDrawnSeeThroughUntilTheCa
   EXPECT_FALSE(SegmentCrossesBox(beam->sceneObject(), run.Camera(), run.CarCentre()));
   EXPECT_EQ(beam->materials.front()->color.a, 1.f);
   EXPECT_EQ(run.monitor.blockedFrames(), 0);
+}
+
+// A beam in the way fades only over the car's picture and a margin round it: its fade
+// window holds the car on screen and is far narrower than the screen.
+TEST(CameraViewOnCourses, ABeamInTheWayFadesOnlyOverTheCar) {
+  CourseView run(0);
+  ASSERT_NE(run.level, nullptr);
+  MeshRenderer* beam = run.Renderer("Course0/Obstacle3/Beam");
+  ASSERT_NE(beam, nullptr);
+  ASSERT_TRUE(run.RunUntil([&] { return SeeThroughNow(*beam); }));
+  const auto* lens = run.level->camera->GetComponent<engine::render::Camera>();
+  ASSERT_NE(lens, nullptr);
+  const engine::Vec4 window = beam->materials.front()->fadeWindow;
+  const Vec3 car = lens->WorldToScreenPoint(run.CarCentre());
+  EXPECT_GT(window.z, window.x);
+  EXPECT_GT(window.w, window.y);
+  EXPECT_TRUE(car.x > window.x && car.x < window.z && car.y > window.y && car.y < window.w)
+      << Text(car);
+  EXPECT_LT(window.z - window.x, 0.8f * lens->PixelSize().x) << "a band across the screen";
 }
 
 TEST(CameraViewOnCourses, EndTargetBoardTheCameraFliesIntoIsNotDrawn) {

@@ -227,8 +227,8 @@ TEST_F(LanguageScreenTest, ChoosingALanguageMarksOnlyItsButtonAndHoldsAfterARest
 
 // In Arabic and Hebrew every settings row and language button swaps sides: the
 // icon (or check box) that sits left of the caption in English sits right of it,
-// the state on the right moves left, and left-aligned captions align right. Back
-// in English the authored layout returns.
+// the state on the right moves left, left-aligned captions align right, and the
+// language list starts from the right. Back in English the authored layout returns.
 TEST_F(LanguageScreenTest, RightToLeftLanguagesMirrorTheRows) {
   StartLocalization();
   MakeEngine();
@@ -242,7 +242,8 @@ TEST_F(LanguageScreenTest, RightToLeftLanguagesMirrorTheRows) {
                       {"Settings/Sound/Icon", "Settings/Sound/On"},
                       {"Settings/Sound/Label", "Settings/Sound/On"},
                       {"Settings/LanguageButton/Icon", "Settings/LanguageButton/Label"},
-                      {"Language/Panel/List/English/Checkbox", "Language/Panel/List/English/Name"}};
+                      {"Language/Panel/List/English/Checkbox", "Language/Panel/List/English/Name"},
+                      {"Language/Panel/List/English", "Language/Panel/List/German"}};
   auto centreX = [&](const char* path) { return ScreenCentre(*Find(path)).x; };
   auto alignment = [&](const char* path) {
     return Find(path)->GetComponent<engine::ui::Text>()->alignment;
