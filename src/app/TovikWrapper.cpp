@@ -237,24 +237,15 @@ bool TovikWrapper::InterstitialsBlocked() {
 bool TovikWrapper::ShowInterstitial(const std::string& placement) {
   if (InterstitialsBlocked()) return false;
   engine::PreferenceStore& prefs = Prefs();
-  const int counter = SaturatingIncrement(prefs.GetInt(TovikSaveKeys::InterstitialPlacementCounter, 0));
-  const int firstShown = prefs.GetInt(TovikSaveKeys::FirstIntertitialShown, 0);
-  const double elapsed = SecondsSinceLastReset();
-  const int t = GetRemoteParameterInt(RemoteParamKeys::INTERSTITIAL_AD_TIME_INTERVAL, 0);
-  const int f = GetRemoteParameterInt(RemoteParamKeys::INTERSTITIAL_AD_FREQUENCY_INTERVAL, 0);
-  std::string d = GetRemoteParameter(RemoteParamKeys::INTERSTITIAL_AD_INTERVAL_DEPENDENCY, RemoteParamValues::AND);
-  for (char& c : d) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  const int p = GetRemoteParameterInt(RemoteParamKeys::INTERSTITIAL_FIRST_SHOW_AT_PLACEMENT, 0);
-  prefs.SetInt(TovikSaveKeys::InterstitialPlacementCounter, counter);
+  const InterstitialPacing pacing =
+      ReadInterstitialPacing(SaturatingIncrement(prefs.GetInt(TovikSaveKeys::InterstitialPlacementCounter, 0)));
+  prefs.SetInt(TovikSaveKeys::InterstitialPlacementCounter, pacing.counter);
   prefs.Save();
   if (skipNextInterstitial) {
     skipNextInterstitial = false;
     return false;
   }
-  const bool firstShowRule = p > 0 && firstShown <= 0 && counter >= p;
-  const bool andRule = d == RemoteParamValues::AND && counter >= f && elapsed >= t;
-  const bool orRule = d == RemoteParamValues::OR && (counter >= f || elapsed >= t);
-  if (!firstShowRule && !andRule && !orRule) return false;
+  if (!pacing.Allows()) return false;
   SetVolume(0.f);
   // Marked before the call: a failure the SDK reports within it must clear the mark.
   isShowingAd = true;
@@ -404,26 +395,39 @@ std::string TovikWrapper::NextInterstitialBlocker() {
     return "INTERSTITIALS_ACTIVE is FALSE";
   }
   if (skipNextInterstitial) return "the one-time skip after a rate-us offer or a rewarded video";
-  engine::PreferenceStore& prefs = Prefs();
-  const int counter = prefs.GetInt(TovikSaveKeys::InterstitialPlacementCounter, 0) + 1;
-  const int firstShown = prefs.GetInt(TovikSaveKeys::FirstIntertitialShown, 0);
-  const double elapsed = SecondsSinceLastReset();
-  const int t = GetRemoteParameterInt(RemoteParamKeys::INTERSTITIAL_AD_TIME_INTERVAL, 0);
-  const int f = GetRemoteParameterInt(RemoteParamKeys::INTERSTITIAL_AD_FREQUENCY_INTERVAL, 0);
-  std::string d = GetRemoteParameter(RemoteParamKeys::INTERSTITIAL_AD_INTERVAL_DEPENDENCY, RemoteParamValues::AND);
-  for (char& c : d) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  const int p = GetRemoteParameterInt(RemoteParamKeys::INTERSTITIAL_FIRST_SHOW_AT_PLACEMENT, 0);
-  if (p > 0 && firstShown <= 0 && counter >= p) return {};
-  const bool countOk = counter >= f;
-  const bool timeOk = elapsed >= t;
-  if (d == RemoteParamValues::AND && countOk && timeOk) return {};
-  if (d == RemoteParamValues::OR && (countOk || timeOk)) return {};
-  const std::string countRule = "placement counter (" + std::to_string(counter) + " of " + std::to_string(f) + ")";
-  const std::string timeRule =
-      "time since the last reset (" + std::to_string(static_cast<int>(elapsed)) + " of " + std::to_string(t) + " s)";
-  if (d == RemoteParamValues::AND) return !countOk ? (timeOk ? countRule : countRule + " and " + timeRule) : timeRule;
-  if (d == RemoteParamValues::OR) return countRule + " and " + timeRule;
+  const InterstitialPacing pacing =
+      ReadInterstitialPacing(SaturatingIncrement(Prefs().GetInt(TovikSaveKeys::InterstitialPlacementCounter, 0)));
+  if (pacing.Allows()) return {};
+  const bool countOk = pacing.CountOk();
+  const bool timeOk = pacing.TimeOk();
+  const std::string countRule =
+      "placement counter (" + std::to_string(pacing.counter) + " of " + std::to_string(pacing.f) + ")";
+  const std::string timeRule = "time since the last reset (" + std::to_string(static_cast<int>(pacing.elapsed)) +
+                               " of " + std::to_string(pacing.t) + " s)";
+  if (pacing.d == RemoteParamValues::AND) {
+    return !countOk ? (timeOk ? countRule : countRule + " and " + timeRule) : timeRule;
+  }
+  if (pacing.d == RemoteParamValues::OR) return countRule + " and " + timeRule;
   return "INTERSTITIAL_AD_INTERVAL_DEPENDENCY is neither \"and\" nor \"or\"";
+}
+
+TovikWrapper::InterstitialPacing TovikWrapper::ReadInterstitialPacing(int counter) {
+  InterstitialPacing pacing;
+  pacing.counter = counter;
+  pacing.firstShown = Prefs().GetInt(TovikSaveKeys::FirstIntertitialShown, 0);
+  pacing.elapsed = SecondsSinceLastReset();
+  pacing.t = GetRemoteParameterInt(RemoteParamKeys::INTERSTITIAL_AD_TIME_INTERVAL, 0);
+  pacing.f = GetRemoteParameterInt(RemoteParamKeys::INTERSTITIAL_AD_FREQUENCY_INTERVAL, 0);
+  pacing.d = GetRemoteParameter(RemoteParamKeys::INTERSTITIAL_AD_INTERVAL_DEPENDENCY, RemoteParamValues::AND);
+  for (char& c : pacing.d) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  pacing.p = GetRemoteParameterInt(RemoteParamKeys::INTERSTITIAL_FIRST_SHOW_AT_PLACEMENT, 0);
+  return pacing;
+}
+
+bool TovikWrapper::InterstitialPacing::Allows() const {
+  const bool andRule = d == RemoteParamValues::AND && CountOk() && TimeOk();
+  const bool orRule = d == RemoteParamValues::OR && (CountOk() || TimeOk());
+  return FirstShowRule() || andRule || orRule;
 }
 
 }  // namespace rampline::app

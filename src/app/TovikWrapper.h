@@ -89,6 +89,22 @@ class TovikWrapper final : public ITovikWrapper {
   void RVResetIntQueue();
   void SetVolume(float volume);
   bool InterstitialsBlocked();
+  // The remote pacing figures and the stored first-show mark, read for a request that
+  // brings the placement counter to `counter`.
+  struct InterstitialPacing {
+    int counter = 0;
+    int firstShown = 0;
+    double elapsed = 0;
+    int t = 0;            // INTERSTITIAL_AD_TIME_INTERVAL, seconds
+    int f = 0;            // INTERSTITIAL_AD_FREQUENCY_INTERVAL, placements
+    std::string d;        // INTERSTITIAL_AD_INTERVAL_DEPENDENCY, lower case
+    int p = 0;            // INTERSTITIAL_FIRST_SHOW_AT_PLACEMENT
+    bool FirstShowRule() const { return p > 0 && firstShown <= 0 && counter >= p; }
+    bool CountOk() const { return counter >= f; }
+    bool TimeOk() const { return elapsed >= t; }
+    bool Allows() const;
+  };
+  InterstitialPacing ReadInterstitialPacing(int counter);
   void OnInitializationStart();
   void OnRemoteConfigFetched();
   void OnVideoEnded(VideoResult result);

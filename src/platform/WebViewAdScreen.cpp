@@ -117,6 +117,8 @@ void WebViewAdScreen::LateFrame(engine::Engine&) {
   }
   for (auto& step : work) step();
   if (!pageShown()) return;
+  // A resized window (or F11) fits the creative to the new screen.
+  if (engine_.screen().width != fittedWidth_ || engine_.screen().height != fittedHeight_) FitPageCreative();
   const double left = settings_.closeAfterSeconds - SecondsShown();
   if (settings_.endsAlone && left <= 0) {
     ClosePage(true);
@@ -253,6 +255,19 @@ void WebViewAdScreen::StopVideo(ui::RawImage* image) {
   image->texture.reset();
 }
 
+void WebViewAdScreen::FitPageCreative() {
+  ui::RawImage* image = pageImage_.get();
+  if (!image || !image->texture) return;
+  // The canvas in its own units: the window's size undone by the scaler.
+  const engine::Screen& screen = engine_.screen();
+  const auto* scaler = root_->GetComponent<ui::CanvasScaler>();
+  const float scale =
+      std::max(scaler ? scaler->ComputeScaleFactor(screen.width, screen.height) : 1.f, 0.01f);
+  FitCreative(*image, *image->texture, screen.width / scale, screen.height / scale * kCreativeHeightShare);
+  fittedWidth_ = screen.width;
+  fittedHeight_ = screen.height;
+}
+
 void WebViewAdScreen::FitCreative(ui::RawImage& image, const engine::Texture& texture, float maxWidth,
                                   float maxHeight) {
   const float aspect = texture.height > 0 ? static_cast<float>(texture.width) / texture.height : 1.f;
@@ -338,12 +353,7 @@ void WebViewAdScreen::ShowPage(PageKind kind, const std::string& adId, const std
   }
   page_ = {kind, adId, std::move(listener), Now()};
   pageCreativePath_ = creative.path;
-  // The canvas in its own units: the window's size undone by the scaler.
-  const auto* scaler = root_->GetComponent<ui::CanvasScaler>();
-  const float scale = std::max(
-      scaler ? scaler->ComputeScaleFactor(engine_.screen().width, engine_.screen().height) : 1.f, 0.01f);
-  const float canvasWidth = engine_.screen().width / scale, canvasHeight = engine_.screen().height / scale;
-  FitCreative(*pageImage_, *creative.texture, canvasWidth, canvasHeight * kCreativeHeightShare);
+  FitPageCreative();
   appName_->SetText(AppNameOf(displayContent));
   pageObject_->SetActive(true);
   Record("pageShown", {{"kind", KindName(kind)}, {"id", adId}, {"creative", creative.path},

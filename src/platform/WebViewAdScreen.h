@@ -102,6 +102,8 @@ class WebViewAdScreen final : public engine::EngineSystem {
   void StopVideo(engine::ui::RawImage* image);
   void FitCreative(engine::ui::RawImage& image, const engine::Texture& texture, float maxWidth,
                    float maxHeight);
+  // The page's creative as wide as the screen and as tall as the space above the bottom bar.
+  void FitPageCreative();
   double Now() const;
   double SecondsShown() const { return Now() - page_.shownAt; }
   void Record(const std::string& name, nlohmann::json details);
@@ -122,6 +124,7 @@ class WebViewAdScreen final : public engine::EngineSystem {
   engine::Handle<engine::ui::RawImage> bannerImage_;
   engine::Handle<engine::ui::Text> countdown_;
   engine::Handle<engine::ui::Text> appName_;
+  int fittedWidth_ = 0, fittedHeight_ = 0;  // the screen the page's creative was fitted to
 };
 
 }  // namespace rampline::platform

@@ -171,6 +171,12 @@ TEST(WebViewAdScreenTest, PageFillsTheScreenWithTheAppsNameAndAnInstallButton) {
     const auto size = world.PageImage()->sceneObject().GetComponent<engine::ui::RectTransform>()->sizeDelta;
     EXPECT_NEAR(size.x, c.creativeWidth, 0.5f);
     EXPECT_NEAR(size.y, c.creativeWidth, 0.5f);
+    // Turned the other way (a resized window, F11): fitted again to the new screen.
+    world.engine().screen().width = c.height;
+    world.engine().screen().height = c.width;
+    world.RunSeconds(0.1);
+    const float turned = world.PageImage()->sceneObject().GetComponent<engine::ui::RectTransform>()->sizeDelta.x;
+    EXPECT_NEAR(turned, c.width < c.height ? 1080.f * 0.72f : 1080.f, 0.5f);
     ASSERT_TRUE(engine::ui::PressByPath(world.engine(), "CrossPromoWebViews/Page/Install"));
     world.engine().input().InjectKey("escape", true);
     world.RunSeconds(0.1);

@@ -83,6 +83,12 @@ def shape(name, primitive, pos, scale, color, rot=None, emission=None, transpare
     return o
 
 
+def solid(o):
+    """A shape with a box collider the size of its box."""
+    o["components"].append({"type": "BoxCollider"})
+    return o
+
+
 def trigger(name, pos, size, components, tag=None, children=None):
     o = {"name": name, "position": vec(*pos),
          "components": [{"type": "BoxCollider", "isTrigger": True, "size": vec(*size)}] + components}
@@ -647,21 +653,30 @@ def vertical_ramp_template(scene):
     return {"name": "VerticalRamp", "children": children}
 
 
+# Rows of city blocks either side of the street beyond the tower, 30 apart: the
+# street they line runs on past where the farthest flight comes down (about 600
+# beyond the tower's lip with every upgrade), and only the last two rows close it.
+VERTICAL_CITY_ROWS = 26
+
+
 def vertical_skyline(lip_z):
     """The city round and beyond the tower: from high over the climb the camera looks
     down on rooftops, not on an empty street plane. The blocks keep clear of the climb
-    (x within 30 of the course) up to well past the tower."""
+    and of the flight after it (x within 29 of the course): a car that comes down lands
+    on the street, not against a wall that would knock it over. They are solid, so a car
+    that strays onto one rests on its roof, never falls through it."""
     colors = ["#8A8F99", "#A39A8C", "#6F7A88", "#7E8794"]
     blocks = []
-    for row in range(12):
+    for row in range(VERTICAL_CITY_ROWS):
         z = lip_z + 30 - 30 * row
         for col, x in enumerate((-110, -75, -42, 42, 75, 110, 0)):
-            if x == 0 and row < 5:
+            if x == 0 and row < VERTICAL_CITY_ROWS - 2:
                 continue
             h = 14 + (row * 13 + col * 7) % 38
-            blocks.append(shape("Block%d_%d" % (row, col), "Box", (x, h / 2, z), (26, h, 24),
-                                colors[(row + col) % len(colors)]))
-            blocks.append(shape("Roof%d_%d" % (row, col), "Box", (x, h + 0.3, z), (24, 0.6, 22), "#4A4F58"))
+            blocks.append(solid(shape("Block%d_%d" % (row, col), "Box", (x, h / 2, z), (26, h, 24),
+                                      colors[(row + col) % len(colors)])))
+            blocks.append(solid(shape("Roof%d_%d" % (row, col), "Box", (x, h + 0.3, z), (24, 0.6, 22),
+                                      "#4A4F58")))
     return {"name": "Skyline", "children": blocks}
 
 

@@ -32,7 +32,14 @@ def check_binary(parser, binary):
         parser.error("no rampline program at %s (make build, or pass --rampline)" % binary)
 
 
+# The screen size of every run of the game ("WxH", as --window takes it); None keeps the
+# program's portrait default.
+WINDOW = None
+
+
 def run(binary, args, data_dir):
+    if WINDOW and args and args[0] != "prefs":
+        args = [*args, "--window", WINDOW]
     # Offscreen even where a display exists: no window opens.
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
     result = subprocess.run([binary, *args, "--data-dir", data_dir], stdout=subprocess.PIPE,

@@ -122,7 +122,7 @@ void CameraOccluders::Update(engine::Engine& engine, const engine::Vec3& camera,
   if (lens) window = FadeWindowFor(*lens, car);
   for (auto it = changed_.begin(); it != changed_.end();) {
     Changed& c = it->second;
-    if (c.clearFrames > kHoldFrames) {
+    if (c.clearFrames > (c.hidden ? kHoldFrames : 0)) {
       Restore(it->first, c);
       it = changed_.erase(it);
       continue;

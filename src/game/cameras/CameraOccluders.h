@@ -22,8 +22,9 @@ class CameraOccluders {
  public:
   // Alpha of a solid drawn see-through.
   static constexpr float kSeeThroughAlpha = 0.3f;
-  // Frames a solid stays changed after it last stood in the way, so that one the
-  // camera brushes past does not flicker.
+  // Frames a solid the camera has flown into stays hidden after it last stood in the
+  // way, so that one the lens brushes past does not flicker. A solid drawn see-through
+  // over the car is drawn as it was the first frame it no longer covers the car.
   static constexpr int kHoldFrames = 12;
   // A see-through solid fades over the car's picture grown by this share of its size
   // on each side.

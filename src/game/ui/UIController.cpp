@@ -344,10 +344,13 @@ void UIController::LayoutProgressBar(int obstaclesPassed, int totalObstacles, in
   }
   const float start = startRect->anchoredPosition.x;
   const float end = endRect->anchoredPosition.x;
-  // A level without obstacles shows an empty bar rather than dividing by zero.
+  // A level without obstacles shows an empty bar rather than dividing by zero; more than
+  // the total (a bonus level run past its target) is drawn at the bar's end, not beyond
+  // it and off the screen; the counter still says how many.
   auto along = [&](int count) {
     if (totalObstacles <= 0) return start;
-    return start + (end - start) * static_cast<float>(count) / static_cast<float>(totalObstacles);
+    const int shown = std::clamp(count, 0, totalObstacles);
+    return start + (end - start) * static_cast<float>(shown) / static_cast<float>(totalObstacles);
   };
   const float x = along(obstaclesPassed);
   for (const char* name : {"DolnaKropka", "GornaKropka", "Dymek"}) SetX(bar->Find(name), x);

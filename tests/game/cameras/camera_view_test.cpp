@@ -226,6 +226,35 @@ TEST_F(ViewCheckScene, TheCameraHidesASolidAcrossTheLensUntilItIsClear) {
   EXPECT_TRUE(bar->enabled());
 }
 
+// A bar between the camera and the car is drawn see-through only while it covers the
+// car: the first frame after it has moved out of the way it is drawn as it was.
+TEST_F(ViewCheckScene, ASeeThroughBarIsDrawnAsItWasOnceItNoLongerCoversTheCar) {
+  engine->screen().width = 540;
+  engine->screen().height = 960;
+  const Vec3 camera(0.f, 5.f, 10.f);
+  engine::SceneObject* lensObject = engine->CreateObject("Lens");
+  lensObject->transform().SetPosition(camera);
+  lensObject->transform().LookAt(car->transform().position());
+  auto* lens = lensObject->AddComponent<engine::render::Camera>();
+  // Halfway along the line to the car, too far from the lens to fill the picture.
+  engine::SceneObject* barObject =
+      Solid("Bar", PrimitiveType::Box, Vec3(0.f, 3.f, 5.f), Vec3(8.f, 0.4f, 0.4f));
+  auto* bar = barObject->GetComponent<MeshRenderer>();
+  engine->RunFrame(0.02);
+  CameraOccluders occluders;
+  occluders.Update(*engine, camera, *car, lens);
+  ASSERT_TRUE(bar->enabled());
+  ASSERT_FALSE(bar->materials.empty());
+  ASSERT_TRUE(bar->materials.front()->transparent) << "the bar in the way is not see-through";
+  barObject->transform().SetLocalPosition(Vec3(0.f, 3.f, -20.f));
+  engine->RunFrame(0.02);
+  occluders.Update(*engine, camera, *car, lens);
+  ASSERT_FALSE(bar->materials.empty());
+  EXPECT_FALSE(bar->materials.front()->transparent);
+  EXPECT_EQ(bar->materials.front()->color.a, 1.f);
+  EXPECT_EQ(occluders.seeThroughCount(), 0);
+}
+
 // Course runs: a seeded held attempt with the view monitor on, looked at frame by frame.
 class CourseView {
  public:

@@ -115,7 +115,9 @@ TEST_F(UiTest, ProgressBarPlacesThisAttemptTheBestAndTheFill) {
   };
   const Case cases[] = {{0, 10, 0, -360.f, 0.f},    {5, 10, 0, 0.f, 0.f},
                         {10, 10, 10, 360.f, 360.f}, {3, 12, 9, -180.f, 180.f},
-                        {0, 0, 0, -360.f, 0.f},     {7, 14, 1, 0.f, -308.571f}};
+                        {0, 0, 0, -360.f, 0.f},     {7, 14, 1, 0.f, -308.571f},
+                        // A bonus level passed beyond its target: drawn at the bar's end.
+                        {15, 12, 14, 360.f, 360.f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.passed) + "/" + std::to_string(c.total) + " best " +
                  std::to_string(c.top));
