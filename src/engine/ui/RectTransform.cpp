@@ -71,6 +71,15 @@ UiFrame ComputeFrame(const SceneObject& object) {
   return ChildFrame(object, parentFrame);
 }
 
+float CanvasScaleOf(const SceneObject& object) {
+  for (const SceneObject* o = &object; o; o = o->parent()) {
+    if (const auto* canvas = o->GetComponent<Canvas>(); canvas && canvas->isRootCanvas()) {
+      return canvas->scaleFactor();
+    }
+  }
+  return 1.f;
+}
+
 Rect RectTransform::rect() const { return ComputeFrame(sceneObject()).rect; }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {

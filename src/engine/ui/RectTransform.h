@@ -51,5 +51,8 @@ class RectTransform : public Component {
 UiFrame ComputeFrame(const SceneObject& object);
 // The frame of a child given its parent's frame.
 UiFrame ChildFrame(const SceneObject& child, const UiFrame& parent);
+// ComputeFrame(object).canvasScale without working out the rectangles: the scale of the
+// nearest root canvas at or above the object, 1 outside any.
+float CanvasScaleOf(const SceneObject& object);
 
 }  // namespace rampline::engine::ui

@@ -72,6 +72,7 @@ TEST(RectTransform, AnchorsAndScalerPlaceElementsAtTwoScreenSizes) {
                   badgeCentre + Vec2(20 * k, 10 * k), "dot");
     ExpectCorners(*half->GetComponent<RectTransform>(), {W / 2, 0}, {W - 10 * k, 100 * k}, "half");
     EXPECT_NEAR(bar->GetComponent<RectTransform>()->width(), W / k - 20, 0.01f);
+    EXPECT_NEAR(CanvasScaleOf(*dot), k, 1e-5f);
   }
 }
 

@@ -34,7 +34,7 @@ void TopUINotchScript::OnFrame() {
 void TopUINotchScript::ApplyOffset() {
   auto* rect = sceneObject().GetComponent<engine::ui::RectTransform>();
   if (!rect) return;
-  const float scale = engine::ui::ComputeFrame(sceneObject()).canvasScale;
+  const float scale = engine::ui::CanvasScaleOf(sceneObject());
   const float wanted = scale > 0.f ? diff / scale : diff;
   if (std::abs(wanted - appliedOffset_) < 1e-4f) return;
   rect->anchoredPosition.y -= wanted - appliedOffset_;
