@@ -3,7 +3,6 @@
 // privacy popup, starts a run, drives, steers by key and goes to the background and
 // back; the game run headless on the recording must then dump what the window dumped.
 #include <SDL2/SDL.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -18,18 +17,11 @@
 #include "GameHost.h"
 #include "engine/ui/UiWalk.h"
 #include "support/UniqueTempDir.h"
+#include "support/MesaDriverPin.h"
 
-// Mesa's driver keeps some allocations for the life of the process and is unloaded
-// before the leak check runs, which then cannot name it: keep it loaded so the
-// suppressions below can.
-namespace {
-[[maybe_unused]] void* const kPinnedDriver =
-    dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
-}  // namespace
 
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libLLVM\nleak:libgallium\nleak:swrast_dri\nleak:libEGL_mesa\nleak:libGLX_mesa\n"
-         "leak:libglapi\nleak:libSDL2\nleak:libdbus\nleak:dri\n";
+  return rampline::testing::kMesaLeakSuppressions;
 }
 
 namespace rampline {

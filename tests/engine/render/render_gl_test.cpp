@@ -2,7 +2,6 @@
 // scenes that each show one behaviour in the pixels (emission, sky, fog, culling,
 // shadows, render targets, screenshots), on SDL's offscreen driver and bare EGL.
 #include <SDL2/SDL.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
@@ -17,18 +16,11 @@
 #include "engine/render/TextureLoader.h"
 #include "engine/render/Window.h"
 #include "render_test_support.h"
+#include "support/MesaDriverPin.h"
 
-// Mesa's driver keeps some allocations for the life of the process and is unloaded
-// before the leak check runs, which then cannot name it: keep it loaded so the
-// suppressions below can.
-namespace {
-[[maybe_unused]] void* const kPinnedDriver =
-    dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
-}  // namespace
 
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libLLVM\nleak:libgallium\nleak:swrast_dri\nleak:libEGL_mesa\nleak:libGLX_mesa\n"
-         "leak:libglapi\nleak:libSDL2\nleak:libdbus\nleak:dri\n";
+  return rampline::testing::kMesaLeakSuppressions;
 }
 
 namespace rampline::engine::render {

@@ -1,7 +1,6 @@
 // An Arabic label drawn offscreen (Mesa's software rasteriser) against a stored
 // picture: the shipped "tap to start" text, joined and right to left, in the shipped
 // font. RAMPLINE_UPDATE_GOLDEN=1 rewrites the picture.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
@@ -21,15 +20,10 @@
 #include "framework/localization/BiDi.h"
 #include "framework/localization/Label.h"
 #include "localization_test_support.h"
+#include "support/MesaDriverPin.h"
 
-// Mesa keeps some allocations for the life of the process (see the renderer's tests).
-namespace {
-[[maybe_unused]] void* const kPinnedDriver =
-    dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
-}  // namespace
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libLLVM\nleak:libgallium\nleak:swrast_dri\nleak:libEGL_mesa\nleak:libGLX_mesa\n"
-         "leak:libglapi\nleak:libSDL2\nleak:libdbus\nleak:dri\n";
+  return rampline::testing::kMesaLeakSuppressions;
 }
 
 namespace Talvane::Localization {

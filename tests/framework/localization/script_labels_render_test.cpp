@@ -3,7 +3,6 @@
 // the UI's font, the language set on the service. Every character must come out of
 // a font that has it (the font's own fallbacks included), and ink must reach the
 // screen. An empty box, a font's missing-glyph picture, fails.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -19,12 +18,8 @@
 #include "engine/ui/Ui.h"
 #include "framework/localization/LocalizedTextComponent.h"
 #include "localization_test_support.h"
+#include "support/MesaDriverPin.h"
 
-// Mesa keeps some allocations for the life of the process (see the renderer's tests).
-namespace {
-[[maybe_unused]] void* const kPinnedDriver =
-    dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
-}  // namespace
 
 namespace Talvane::Localization {
 namespace {
