@@ -50,26 +50,17 @@ namespace {
 engine::Vec4 FadeWindowFor(const engine::render::Camera& lens, engine::SceneObject& car) {
   engine::Vec2 a(std::numeric_limits<float>::max()), b(std::numeric_limits<float>::lowest());
   bool seen = false;
-  std::vector<engine::SceneObject*> stack{&car};
-  while (!stack.empty()) {
-    engine::SceneObject* o = stack.back();
-    stack.pop_back();
-    if (!o->activeInHierarchy()) continue;
-    for (const auto& child : o->children()) stack.push_back(child.get());
-    const auto* r = o->GetComponent<engine::render::MeshRenderer>();
-    const auto* filter = o->GetComponent<engine::render::MeshFilter>();
-    if (!r || !r->enabled() || !filter || !filter->sharedMesh()) continue;
-    const engine::render::Mesh& mesh = *filter->sharedMesh();
+  ForEachDrawnPart(car, [&](engine::SceneObject& o, const engine::render::Mesh& mesh) {
     const engine::Vec3 lo = mesh.boundsMin(), hi = mesh.boundsMax();
     for (int i = 0; i < 8; ++i) {
       const engine::Vec3 corner(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z);
-      const engine::Vec3 p = lens.WorldToScreenPoint(o->transform().TransformPoint(corner));
+      const engine::Vec3 p = lens.WorldToScreenPoint(o.transform().TransformPoint(corner));
       if (p.z <= 0.f) continue;
       a = glm::min(a, engine::Vec2(p));
       b = glm::max(b, engine::Vec2(p));
       seen = true;
     }
-  }
+  });
   if (!seen) return engine::Vec4(0.f);
   const engine::Vec2 margin = (b - a) * CameraOccluders::kFadeMargin + engine::Vec2(8.f);
   return engine::Vec4(a - margin, b + margin);

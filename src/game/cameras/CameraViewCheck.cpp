@@ -152,9 +152,8 @@ bool Belongs(const engine::SceneObject& o, const engine::SceneObject* root) {
 
 }  // namespace
 
-engine::Vec3 DrawnCentre(engine::SceneObject& car, MeshBoundsCache& cache) {
-  Vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
-  bool any = false;
+void ForEachDrawnPart(engine::SceneObject& car,
+                      const std::function<void(engine::SceneObject&, const engine::render::Mesh&)>& visit) {
   std::vector<engine::SceneObject*> stack{&car};
   while (!stack.empty()) {
     engine::SceneObject* o = stack.back();
@@ -163,17 +162,24 @@ engine::Vec3 DrawnCentre(engine::SceneObject& car, MeshBoundsCache& cache) {
     for (const auto& child : o->children()) stack.push_back(child.get());
     const auto* r = o->GetComponent<MeshRenderer>();
     const auto* filter = o->GetComponent<engine::render::MeshFilter>();
-    if (!r || !r->enabled() || !filter) continue;
-    const engine::render::MeshPtr mesh = filter->sharedMesh();
-    if (!mesh || mesh->vertices.empty()) continue;
-    const MeshBoundsCache::Bounds& b = BoundsOf(*mesh, cache);
-    const Mat4 model = o->transform().localToWorldMatrix();
+    if (!r || !r->enabled() || !filter || !filter->sharedMesh()) continue;
+    visit(*o, *filter->sharedMesh());
+  }
+}
+
+engine::Vec3 DrawnCentre(engine::SceneObject& car, MeshBoundsCache& cache) {
+  Vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+  bool any = false;
+  ForEachDrawnPart(car, [&](engine::SceneObject& o, const engine::render::Mesh& mesh) {
+    if (mesh.vertices.empty()) return;
+    const MeshBoundsCache::Bounds& b = BoundsOf(mesh, cache);
+    const Mat4 model = o.transform().localToWorldMatrix();
     const Vec3 centre(model * engine::Vec4(b.centre, 1.f));
     const float radius = b.radius * LargestAxisScale(model);
     lo = glm::min(lo, centre - Vec3(radius));
     hi = glm::max(hi, centre + Vec3(radius));
     any = true;
-  }
+  });
   return any ? (lo + hi) * 0.5f : car.transform().position();
 }
 

@@ -3,6 +3,7 @@
 // no opaque drawn solid may stand between it and the car's centre. The view
 // monitor asks this every frame; tests ask it at a chosen frame.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -18,6 +19,7 @@ class SceneObject;
 namespace rampline::engine::render {
 class Camera;
 class Material;
+class Mesh;
 class MeshRenderer;
 }  // namespace rampline::engine::render
 
@@ -79,6 +81,11 @@ void FindViewBlockers(engine::Engine& engine, const engine::Vec3& camera,
                       const engine::Vec3& target, const engine::SceneObject* ignore,
                       MeshBoundsCache& cache, const OwnLooks* ownLooks,
                       std::vector<ViewBlocker>& out, const engine::render::Camera* lens = nullptr);
+
+// Calls `visit` for every part of `car` that is drawn: active, with an enabled mesh
+// renderer and a mesh.
+void ForEachDrawnPart(engine::SceneObject& car,
+                      const std::function<void(engine::SceneObject&, const engine::render::Mesh&)>& visit);
 
 // The car's centre: the middle of the world box around its drawn parts (its own
 // position when nothing of it is drawn).
